@@ -1,0 +1,25 @@
+// The report file: the consolidated usage table written twice, by variable
+// and by translator, beside the listing; then the two summary lines on the
+// console.
+#ifndef LISTVARS_REPORT_REPORT_WRITER_H_
+#define LISTVARS_REPORT_REPORT_WRITER_H_
+
+#include <string_view>
+
+#include "report/usage_table.h"
+#include "textio/console.h"
+#include "textio/text_file.h"
+
+namespace listvars {
+
+// Writes the report of the consolidated `table` to `reportFileName` through
+// `file`, closes it, and then prints the two summary lines on `console`.
+// A file failure raises its RunError; the lines already written stay in
+// the file, which stays open on `file`, and no summary line is printed.
+void writeReport(std::string_view listingFileName,
+                 std::string_view reportFileName, UsageTable& table,
+                 TextFile& file, ConsoleText& console);
+
+}  // namespace listvars
+
+#endif  // LISTVARS_REPORT_REPORT_WRITER_H_

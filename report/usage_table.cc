@@ -1,0 +1,7 @@
+#include "report/usage_table.h"
+
+namespace listvars {
+
+void UsageTable::consolidate() {}
+
+}  // namespace listvars

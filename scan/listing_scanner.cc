@@ -1,0 +1,7 @@
+#include "scan/listing_scanner.h"
+
+namespace listvars {
+
+void scanListing(std::string_view, UsageTable&, ConsoleText&) {}
+
+}  // namespace listvars

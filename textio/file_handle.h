@@ -1,0 +1,63 @@
+// The operating system's files, as the file channel needs them: one open
+// file, read or written as raw bytes. Each platform implements this header
+// in its own file and maps its own error codes to the program's error
+// numbers in one function. Every failure is a RunError.
+#ifndef LISTVARS_TEXTIO_FILE_HANDLE_H_
+#define LISTVARS_TEXTIO_FILE_HANDLE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace listvars {
+
+class FileHandle {
+ public:
+  FileHandle() = default;
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  FileHandle(FileHandle&& other) noexcept;
+  FileHandle& operator=(FileHandle&& other) noexcept;
+  // Closes the file quietly if it is still open.
+  ~FileHandle();
+
+  // Opens an existing regular file for reading, for this process alone:
+  // the open fails with 70 while another process holds the file. Raises the
+  // mapped number when the system refuses (53 missing file, 76 missing
+  // directory, 70 refused or held, 75 any other refusal).
+  static FileHandle openForReading(const std::string& name);
+
+  // Opens a file for writing, for this process alone, creating it when it
+  // is missing and emptying it when it is a regular file. A file held by
+  // another process is refused with 70 and left untouched.
+  static FileHandle openForWriting(const std::string& name);
+
+  bool isOpen() const { return native_ != kClosed; }
+
+  // The size of a regular file, or 0 when it has none that can be known.
+  std::int64_t sizeHint() const;
+
+  // Reads up to `size` bytes into `buffer`; returns 0 at the end.
+  std::size_t readSome(char* buffer, std::size_t size);
+
+  // Writes all of `bytes`. A short write raises 61 on a regular file and 57
+  // on any other; a refused write raises its mapped number.
+  void writeAll(std::string_view bytes);
+
+  // Releases the file. A failure of the system raises its mapped number,
+  // and the handle is released all the same.
+  void close();
+
+ private:
+  static constexpr std::intptr_t kClosed = -1;
+  explicit FileHandle(std::intptr_t native, bool isRegular)
+      : native_(native), isRegular_(isRegular) {}
+
+  std::intptr_t native_ = kClosed;  // a descriptor, or a system handle
+  bool isRegular_ = false;
+};
+
+}  // namespace listvars
+
+#endif  // LISTVARS_TEXTIO_FILE_HANDLE_H_

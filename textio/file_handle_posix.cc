@@ -1,0 +1,175 @@
+// Files on POSIX systems. Exclusive use is an flock() taken right after the
+// open and before anything else is done to the file, so that an open that
+// is refused leaves the file exactly as its holder has it.
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+
+#include "textio/file_handle.h"
+#include "textio/run_error.h"
+
+namespace listvars {
+namespace {
+
+// Whether the directory part of `name` exists, which tells a missing file
+// from a missing directory.
+bool directoryOfExists(const std::string& name) {
+  const std::size_t slash = name.find_last_of('/');
+  std::string directory = ".";
+  if (slash == 0) {
+    directory = "/";
+  } else if (slash != std::string::npos) {
+    directory = name.substr(0, slash);
+  }
+  struct stat info;
+  return ::stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Maps a POSIX error code, met while handling the file `name`, to the
+// program's error number.
+int errorNumberFor(int error, const std::string& name) {
+  switch (error) {
+    case ENOENT:
+      return directoryOfExists(name) ? kFileNotFound : kPathNotFound;
+    case ENOTDIR:
+      return kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+    case EBUSY:
+    case EISDIR:
+    case EWOULDBLOCK:
+      return kPermissionDenied;
+    case ENOSPC:
+    case EDQUOT:
+      return kDiskFull;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyFiles;
+    case ENOMEM:
+      return kOutOfMemory;
+    case EIO:
+      return kDiskMediaError;
+    case ENXIO:
+    case ENODEV:
+      return kDeviceUnavailable;
+    case EINVAL:
+      return kInvalidArgument;
+    default:
+      return kPathFileAccessError;
+  }
+}
+
+[[noreturn]] void raiseFor(int error, const std::string& name) {
+  throw RunError(errorNumberFor(error, name));
+}
+
+int descriptorOf(std::intptr_t native) { return static_cast<int>(native); }
+
+// Opens `name` without blocking (a FIFO with no peer must not hang the
+// program), takes the exclusive lock, and returns the descriptor with its
+// file status. On failure nothing is left open.
+int openLocked(const std::string& name, int flags, struct stat& info) {
+  const int fd =
+      ::open(name.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) raiseFor(errno, name);
+  int error = 0;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &info) != 0) {
+    error = errno;
+  } else if (S_ISDIR(info.st_mode)) {
+    error = EISDIR;
+  } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    error = errno;
+  }
+  if (error != 0) {
+    ::close(fd);
+    raiseFor(error, name);
+  }
+  return fd;
+}
+
+}  // namespace
+
+FileHandle::FileHandle(FileHandle&& other) noexcept
+    : native_(std::exchange(other.native_, kClosed)),
+      isRegular_(other.isRegular_) {}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+  if (this != &other) {
+    if (isOpen()) ::close(descriptorOf(native_));
+    native_ = std::exchange(other.native_, kClosed);
+    isRegular_ = other.isRegular_;
+  }
+  return *this;
+}
+
+FileHandle::~FileHandle() {
+  if (isOpen()) ::close(descriptorOf(native_));
+}
+
+FileHandle FileHandle::openForReading(const std::string& name) {
+  struct stat info;
+  const int fd = openLocked(name, O_RDONLY, info);
+  if (!S_ISREG(info.st_mode)) {
+    // A FIFO, device or socket is not a listing: reading one could block
+    // for ever or never end.
+    ::close(fd);
+    throw RunError(kPathFileAccessError);
+  }
+  return FileHandle(fd, true);
+}
+
+FileHandle FileHandle::openForWriting(const std::string& name) {
+  struct stat info;
+  const int fd = openLocked(name, O_WRONLY | O_CREAT, info);
+  const bool isRegular = S_ISREG(info.st_mode);
+  if (isRegular && ::ftruncate(fd, 0) != 0) {
+    const int error = errno;
+    ::close(fd);
+    raiseFor(error, name);
+  }
+  return FileHandle(fd, isRegular);
+}
+
+std::int64_t FileHandle::sizeHint() const {
+  struct stat info;
+  if (!isOpen() || ::fstat(descriptorOf(native_), &info) != 0 ||
+      !S_ISREG(info.st_mode)) {
+    return 0;
+  }
+  return static_cast<std::int64_t>(info.st_size);
+}
+
+std::size_t FileHandle::readSome(char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t got = ::read(descriptorOf(native_), buffer, size);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) raiseFor(errno, std::string());
+  }
+}
+
+void FileHandle::writeAll(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put =
+        ::write(descriptorOf(native_), bytes.data(), bytes.size());
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      raiseFor(errno, std::string());
+    }
+    if (put == 0) throw RunError(isRegular_ ? kDiskFull : kDeviceIoError);
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+void FileHandle::close() {
+  if (!isOpen()) return;
+  const int fd = descriptorOf(std::exchange(native_, kClosed));
+  if (::close(fd) != 0 && errno != EINTR) raiseFor(errno, std::string());
+}
+
+}  // namespace listvars

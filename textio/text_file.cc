@@ -1,0 +1,121 @@
+#include "textio/text_file.h"
+
+#include <cstring>
+
+#include "textio/run_error.h"
+#include "textio/text.h"
+
+namespace listvars {
+namespace {
+
+constexpr char kEndOfFileMark = 26;
+// Output is handed to the system in blocks of this size.
+constexpr std::size_t kWriteBlock = std::size_t{1} << 20;
+// Input is read in blocks of this size when the file's size is unknown.
+constexpr std::size_t kReadBlock = std::size_t{1} << 16;
+
+// Cuts `text` at its first end-of-file mark at or after `from`; returns
+// whether there was one.
+bool cutAtMark(std::string& text, std::size_t from) {
+  const void* mark =
+      std::memchr(text.data() + from, kEndOfFileMark, text.size() - from);
+  if (mark == nullptr) return false;
+  text.resize(static_cast<std::size_t>(static_cast<const char*>(mark) -
+                                       text.data()));
+  if (text.size() < text.capacity() / 2) text.shrink_to_fit();
+  return true;
+}
+
+}  // namespace
+
+void TextFile::checkNameAndState(std::string_view name) const {
+  if (isOpen()) throw RunError(kChannelAlreadyOpen);
+  if (name.empty() || name.find_first_of("*?") != std::string_view::npos) {
+    throw RunError(kBadFileName);
+  }
+}
+
+void TextFile::requireMode(Mode mode) const {
+  if (!isOpen()) throw RunError(kChannelNotOpen);
+  if (mode_ != mode) throw RunError(kWrongFileMode);
+}
+
+void TextFile::openForInput(std::string_view name) {
+  checkNameAndState(name);
+  handle_ = FileHandle::openForReading(std::string(name));
+  mode_ = Mode::kInput;
+  atMark_ = false;
+}
+
+void TextFile::openForOutput(std::string_view name) {
+  checkNameAndState(name);
+  handle_ = FileHandle::openForWriting(std::string(name));
+  mode_ = Mode::kOutput;
+  pending_.clear();
+}
+
+std::string TextFile::readLine() {
+  requireMode(Mode::kInput);
+  std::string text;
+  if (!atMark_) {
+    // A regular file is read into place in one piece; anything else, or
+    // what a growing file adds, comes block by block.
+    const std::int64_t hint = handle_.sizeHint();
+    if (hint > 0) {
+      text.resize(static_cast<std::size_t>(hint));
+      std::size_t filled = 0;
+      while (filled < text.size()) {
+        const std::size_t got =
+            handle_.readSome(text.data() + filled, text.size() - filled);
+        if (got == 0) break;
+        filled += got;
+      }
+      text.resize(filled);
+      atMark_ = cutAtMark(text, 0);
+    }
+    std::string block;
+    while (!atMark_) {
+      if (block.empty()) block.resize(kReadBlock);
+      const std::size_t got = handle_.readSome(block.data(), block.size());
+      if (got == 0) break;
+      const std::size_t from = text.size();
+      text.append(block, 0, got);
+      atMark_ = cutAtMark(text, from);
+    }
+  }
+  if (text.empty()) throw RunError(kInputPastEnd);
+  return text;
+}
+
+void TextFile::writeItem(std::string_view text) {
+  requireMode(Mode::kOutput);
+  pending_.append(text);
+  if (pending_.size() >= kWriteBlock) flush();
+}
+
+void TextFile::printNumber(double value, int digits) {
+  writeItem(numberText(value, digits));
+}
+
+void TextFile::endLine() { writeItem("\r\n"); }
+
+void TextFile::flush() {
+  if (pending_.empty()) return;
+  // A block that the system refuses is dropped, so that a later close does
+  // not try it again.
+  try {
+    handle_.writeAll(pending_);
+  } catch (...) {
+    pending_.clear();
+    throw;
+  }
+  pending_.clear();
+}
+
+void TextFile::close() {
+  if (!isOpen()) return;
+  if (mode_ == Mode::kOutput) flush();
+  handle_.close();
+}
+
+}  // namespace listvars
