@@ -1,1 +1,173 @@
-// Work in progress.
+#include "app/main_dialogue.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+
+#include "tests/scripted_console.h"
+#include "tests/temp_dir.h"
+#include "textio/run_error.h"
+#include "textio/text_file.h"
+
+namespace listvars {
+namespace {
+
+const std::string kPrompt =
+    "Introduisez le nom du fichier .TXT \xE0 traiter ou <enter> pour quitter\n"
+    "\n"
+    "disque:\\repertoire\\sous-repertoire\\nom_fichier (sans extension) : ";
+const std::string kClosing = "fin ... <enter> pour quitter\n";
+
+// Two translators; the first uses A1 twice (a rule and its "==" pick).
+const std::string kListing =
+    "Translator 1.1:\n"
+    "  Rules:\n"
+    "    A1==5\n"
+    "  Outgoing:\n"
+    "    at B2,C3\n"
+    "Translator 1.2:\n"
+    "  Rules:\n"
+    "    A1<=7\n"
+    "  Outgoing:\n"
+    "    at D4,A1\n";
+
+struct DialogueRun {
+  int status;
+  std::string transcript;
+  int waits;
+};
+
+DialogueRun runWith(const std::string& typed) {
+  ScriptedConsole console({typed});
+  TextFile file;
+  const int status = runMainDialogue(console, file);
+  EXPECT_FALSE(file.isOpen()) << "the final close releases every file";
+  return {status, console.transcript(), console.waits()};
+}
+
+TEST(MainDialogueTest, ANormalRunShowsSizeCountAndSummary) {
+  TempDir dir;
+  const std::string name = dir.file("export");
+  writeBytes(name + ".txt", kListing);
+  const DialogueRun run = runWith(name);
+  EXPECT_EQ(run.status, kExitDone);
+  EXPECT_EQ(run.waits, 1);
+  EXPECT_EQ(run.transcript,
+            kPrompt + name + "\n" + name + ".txt = " +
+                std::to_string(kListing.size()) + "  bytes.\n" +
+                "Nombre de TRANSLATOR =  2 \n"
+                "Nbre variables utilis\xE9"
+                "es :  5 \n"
+                "liste des variables dans : " +
+                name + "-Liste Variables.txt\n" + kClosing);
+  const std::string dashes(name.size() + 4, '-');
+  EXPECT_EQ(readBytes(name + "-Liste Variables.txt"),
+            name + ".txt\r\n" + dashes +
+                "\r\n"
+                "\r\n"
+                "ORDRE ALPHABETIQUE DES VARIABLES\r\n"
+                "--------------------------------\r\n"
+                "Variable - Translator\r\n"
+                "A1 001.001\r\n"
+                "A1 001.002\r\n"
+                "B2 001.001\r\n"
+                "C3 001.001\r\n"
+                "D4 001.002\r\n"
+                "Nombre variables :  5 \r\n"
+                "  \r\n"
+                "ORDRE DES TRANSLATORS\r\n"
+                "---------------------\r\n"
+                "Translator - Variable\r\n"
+                "001.001 A1\r\n"
+                "001.001 B2\r\n"
+                "001.001 C3\r\n"
+                "001.002 A1\r\n"
+                "001.002 D4\r\n"
+                "Nombre variables :  5 \r\n");
+}
+
+TEST(MainDialogueTest, AnEmptyNameGoesStraightToTheEnd) {
+  const DialogueRun run = runWith("");
+  EXPECT_EQ(run.status, kExitDone);
+  EXPECT_EQ(run.transcript, kPrompt + "\n" + kClosing);
+  EXPECT_EQ(run.waits, 1);
+}
+
+TEST(MainDialogueTest, FailuresBeforeTheReportShowTheirMessage) {
+  TempDir dir;
+  writeBytes(dir.file("empty.txt"), "");
+  writeBytes(dir.file("mark.txt"), "\x1a" "Translator 1.1:");
+  ::mkdir(dir.file("folder.txt").c_str(), 0755);
+  const struct {
+    std::string typed;
+    std::string message;
+  } kCases[] = {
+      {dir.file("absent"),
+       "Fichier non-trouv\xE9 :inexistant ou mal orthographi\xE9. "},
+      {dir.file("no-dir/absent"), "Chemin d'acc\xE8s au fichier incorrect !"},
+      {dir.file("empty"), "Erreur :  62 "},
+      {dir.file("mark"), "Erreur :  62 "},
+      {dir.file("a*"), "Erreur :  64 "},
+      {dir.file("folder"), "Erreur :  70 "},
+  };
+  for (const auto& c : kCases) {
+    const std::string report = c.typed + "-Liste Variables.txt";
+    writeBytes(report, "an older report");
+    const std::string before = readBytes(report);
+    const DialogueRun run = runWith(c.typed);
+    EXPECT_EQ(run.status, kExitHandledError) << c.typed;
+    EXPECT_EQ(run.transcript, kPrompt + c.typed + "\n \n" + c.message +
+                                  "\n \n" + kClosing)
+        << c.typed;
+    EXPECT_EQ(run.waits, 1);
+    EXPECT_EQ(readBytes(report), before) << c.typed;
+  }
+}
+
+TEST(MainDialogueTest, AFailureInTheReportSkipsTheSummary) {
+  TempDir dir;
+  const std::string name = dir.file("export");
+  writeBytes(name + ".txt", kListing);
+  ::mkdir((name + "-Liste Variables.txt").c_str(), 0755);
+  const DialogueRun run = runWith(name);
+  EXPECT_EQ(run.status, kExitHandledError);
+  EXPECT_EQ(run.transcript, kPrompt + name + "\n" + name + ".txt = " +
+                                std::to_string(kListing.size()) +
+                                "  bytes.\n"
+                                "Nombre de TRANSLATOR =  2 \n"
+                                " \nErreur :  70 \n \n" +
+                                kClosing);
+}
+
+// A console whose typed field fails as `Failure` does, to reach the
+// handler's paths that the file system cannot produce here.
+template <typename Failure>
+class FailingConsole : public ScriptedConsole {
+ public:
+  explicit FailingConsole(Failure failure) : failure_(failure) {}
+  std::string inputField() override { throw failure_; }
+
+ private:
+  Failure failure_;
+};
+
+TEST(MainDialogueTest, MemoryExhaustionIsErrorSeven) {
+  FailingConsole<std::bad_alloc> console{std::bad_alloc()};
+  TextFile file;
+  EXPECT_EQ(runMainDialogue(console, file), kExitHandledError);
+  EXPECT_EQ(console.transcript(), kPrompt + " \nErreur :  7 \n \n" + kClosing);
+}
+
+TEST(MainDialogueTest, AFatalNumberEndsAtOnce) {
+  FailingConsole<RunError> console{RunError(kFirstFatalError)};
+  TextFile file;
+  EXPECT_EQ(runMainDialogue(console, file), kExitFatalError);
+  EXPECT_EQ(console.transcript(), kPrompt);
+  EXPECT_EQ(console.waits(), 0);
+}
+
+}  // namespace
+}  // namespace listvars

@@ -1,1 +1,171 @@
-// Work in progress.
+#include "textio/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/temp_dir.h"
+#include "textio/run_error.h"
+
+namespace listvars {
+namespace {
+
+// Runs `operation` and returns the error number it raised, or 0.
+template <typename Operation>
+int errorOf(Operation&& operation) {
+  try {
+    operation();
+  } catch (const RunError& error) {
+    return error.number();
+  }
+  return 0;
+}
+
+TEST(TextFileTest, ReadsTheWholeFileUpToTheEndOfFileMark) {
+  const struct {
+    std::string content;
+    std::string expected;  // the text read; empty when 62 is raised
+  } kCases[] = {
+      {"abc", "abc"},
+      {"line 1\r\nline 2\r\n", "line 1\r\nline 2\r\n"},
+      {"a\rb\rc", "a\rb\rc"},
+      {"\rabc", "\rabc"},
+      {"a\nb\n", "a\nb\n"},
+      {"ab\x1a"
+       "cd",
+       "ab"},
+      {std::string("a\0b", 3), std::string("a\0b", 3)},
+      {"", ""},
+      {"\x1a"
+       "abc",
+       ""},
+  };
+  TempDir dir;
+  for (const auto& c : kCases) {
+    writeBytes(dir.file("listing.txt"), c.content);
+    TextFile file;
+    file.openForInput(dir.file("listing.txt"));
+    std::string text;
+    const int error = errorOf([&] { text = file.readLine(); });
+    EXPECT_EQ(error, c.expected.empty() ? kInputPastEnd : 0) << c.content;
+    EXPECT_EQ(text, c.expected) << c.content;
+    file.close();
+  }
+}
+
+TEST(TextFileTest, ReadsALargeFileWhole) {
+  std::string content;
+  for (int i = 0; content.size() < (3u << 20); ++i) {
+    content += "Translator " + std::to_string(i) + ".1:\r\n";
+  }
+  TempDir dir;
+  writeBytes(dir.file("big.txt"), content + "\x1a" + "tail");
+  TextFile file;
+  file.openForInput(dir.file("big.txt"));
+  EXPECT_EQ(file.readLine(), content);
+  // The mark stays at the read position.
+  EXPECT_EQ(errorOf([&] { file.readLine(); }), kInputPastEnd);
+}
+
+TEST(TextFileTest, MissingFileAndMissingDirectoryDiffer) {
+  TempDir dir;
+  writeBytes(dir.file("plain"), "x");
+  const struct {
+    std::string name;
+    int expected;
+  } kCases[] = {
+      {dir.file("absent.txt"), kFileNotFound},
+      {dir.file("no-such-dir/absent.txt"), kPathNotFound},
+      {dir.file("plain/absent.txt"), kPathNotFound},
+  };
+  for (const auto& c : kCases) {
+    TextFile file;
+    EXPECT_EQ(errorOf([&] { file.openForInput(c.name); }), c.expected)
+        << c.name;
+    EXPECT_FALSE(file.isOpen());
+  }
+  TextFile file;
+  EXPECT_EQ(errorOf([&] { file.openForOutput(dir.file("no-such-dir/r.txt")); }),
+            kPathNotFound);
+}
+
+TEST(TextFileTest, WildcardsAndEmptyNamesAreRefusedBeforeTheSystemIsAsked) {
+  TempDir dir;
+  // Even files that exist under these names are not touched.
+  for (const char* name : {"a*.txt", "a?.txt"}) {
+    writeBytes(dir.file(name), "old");
+    TextFile file;
+    EXPECT_EQ(errorOf([&] { file.openForInput(dir.file(name)); }),
+              kBadFileName);
+    EXPECT_EQ(errorOf([&] { file.openForOutput(dir.file(name)); }),
+              kBadFileName);
+    EXPECT_EQ(readBytes(dir.file(name)), "old");
+  }
+  TextFile file;
+  EXPECT_EQ(errorOf([&] { file.openForInput(""); }), kBadFileName);
+}
+
+TEST(TextFileTest, ChannelStateErrors) {
+  TempDir dir;
+  writeBytes(dir.file("in.txt"), "abc");
+  TextFile file;
+  EXPECT_EQ(errorOf([&] { file.readLine(); }), kChannelNotOpen);
+  EXPECT_EQ(errorOf([&] { file.writeItem("x"); }), kChannelNotOpen);
+  EXPECT_EQ(errorOf([&] { file.endLine(); }), kChannelNotOpen);
+  EXPECT_EQ(errorOf([&] { file.close(); }), 0);
+
+  file.openForInput(dir.file("in.txt"));
+  EXPECT_EQ(errorOf([&] { file.writeItem("x"); }), kWrongFileMode);
+  EXPECT_EQ(errorOf([&] { file.endLine(); }), kWrongFileMode);
+  EXPECT_EQ(errorOf([&] { file.openForInput(dir.file("in.txt")); }),
+            kChannelAlreadyOpen);
+  file.close();
+
+  file.openForOutput(dir.file("out.txt"));
+  EXPECT_EQ(errorOf([&] { file.readLine(); }), kWrongFileMode);
+  EXPECT_EQ(errorOf([&] { file.openForOutput(dir.file("out.txt")); }),
+            kChannelAlreadyOpen);
+  file.close();
+  EXPECT_FALSE(file.isOpen());
+}
+
+TEST(TextFileTest, WritesBytesUnchangedAndLeavesNoOldTail) {
+  TempDir dir;
+  const std::string name = dir.file("report.txt");
+  writeBytes(name, std::string(5000, 'o'));
+  TextFile file;
+  file.openForOutput(name);
+  file.writeItem("A\xE9\n");
+  file.writeItem("");
+  file.printNumber(3, 15);
+  file.endLine();
+  file.close();
+  EXPECT_EQ(readBytes(name), "A\xE9\n 3 \r\n");
+}
+
+TEST(TextFileTest, WritesOutputLargerThanOneBlock) {
+  TempDir dir;
+  const std::string name = dir.file("report.txt");
+  const std::string line(1000, 'x');
+  TextFile file;
+  file.openForOutput(name);
+  for (int i = 0; i < 3000; ++i) {
+    file.writeItem(line);
+    file.endLine();
+  }
+  file.close();
+  const std::string written = readBytes(name);
+  EXPECT_EQ(written.size(), 3000u * 1002u);
+  EXPECT_EQ(written.substr(written.size() - 1002), line + "\r\n");
+}
+
+TEST(TextFileTest, AFileNameTooLongForTheSystemIsRefused) {
+  TempDir dir;
+  TextFile file;
+  const std::string name = dir.file(std::string(300, 'n') + ".txt");
+  EXPECT_EQ(errorOf([&] { file.openForInput(name); }), kPathFileAccessError);
+  EXPECT_EQ(errorOf([&] { file.openForOutput(name); }), kPathFileAccessError);
+}
+
+}  // namespace
+}  // namespace listvars

@@ -1,0 +1,138 @@
+// File channel behaviour that rests on POSIX facilities: locks held by
+// other processes, devices, FIFOs and directories.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include "tests/temp_dir.h"
+#include "textio/run_error.h"
+#include "textio/text_file.h"
+
+namespace listvars {
+namespace {
+
+template <typename Operation>
+int errorOf(Operation&& operation) {
+  try {
+    operation();
+  } catch (const RunError& error) {
+    return error.number();
+  }
+  return 0;
+}
+
+// Another process that holds an exclusive lock on a file for as long as
+// this object lives.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::string& path) {
+    int ready[2];
+    if (::pipe(ready) != 0 || ::pipe(release_) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      ::close(release_[1]);
+      const int fd = ::open(path.c_str(), O_RDONLY);
+      const char ok = (fd >= 0 && ::flock(fd, LOCK_EX) == 0) ? 'y' : 'n';
+      (void)!::write(ready[1], &ok, 1);
+      char ignored;
+      (void)!::read(release_[0], &ignored, 1);
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release_[0]);
+    char ok = 'n';
+    (void)!::read(ready[0], &ok, 1);
+    ::close(ready[0]);
+    locked_ = ok == 'y';
+  }
+  ~LockHolder() {
+    ::close(release_[1]);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  bool locked() const { return locked_; }
+
+ private:
+  pid_t pid_ = -1;
+  int release_[2] = {-1, -1};
+  bool locked_ = false;
+};
+
+TEST(FileHandlePosixTest, AFileHeldByAnotherProcessIsRefusedAndUntouched) {
+  TempDir dir;
+  const std::string name = dir.file("held.txt");
+  writeBytes(name, "the holder's bytes");
+  {
+    LockHolder holder(name);
+    ASSERT_TRUE(holder.locked());
+    TextFile file;
+    EXPECT_EQ(errorOf([&] { file.openForInput(name); }), kPermissionDenied);
+    EXPECT_EQ(errorOf([&] { file.openForOutput(name); }), kPermissionDenied);
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(readBytes(name), "the holder's bytes");
+  }
+  TextFile file;
+  file.openForInput(name);
+  EXPECT_EQ(file.readLine(), "the holder's bytes");
+}
+
+TEST(FileHandlePosixTest, TheChannelHoldsItsFileExclusively) {
+  TempDir dir;
+  const std::string name = dir.file("mine.txt");
+  writeBytes(name, "x");
+  TextFile file;
+  file.openForInput(name);
+  const int other = ::open(name.c_str(), O_RDONLY);
+  ASSERT_GE(other, 0);
+  EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+  file.close();
+  EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  ::close(other);
+}
+
+TEST(FileHandlePosixTest, AWriteToAFullDeviceRaisesDiskFull) {
+  TempDir dir;
+  const std::string name = dir.file("report.txt");
+  ASSERT_EQ(::symlink("/dev/full", name.c_str()), 0);
+  TextFile file;
+  file.openForOutput(name);
+  file.writeItem("line");
+  file.endLine();
+  EXPECT_EQ(errorOf([&] { file.close(); }), kDiskFull);
+  // The refused bytes are dropped: the next close only releases the file.
+  EXPECT_TRUE(file.isOpen());
+  EXPECT_EQ(errorOf([&] { file.close(); }), 0);
+  EXPECT_FALSE(file.isOpen());
+}
+
+TEST(FileHandlePosixTest, ADirectoryIsNeitherListingNorReport) {
+  TempDir dir;
+  ::mkdir(dir.file("folder.txt").c_str(), 0755);
+  TextFile file;
+  EXPECT_EQ(errorOf([&] { file.openForInput(dir.file("folder.txt")); }),
+            kPermissionDenied);
+  EXPECT_EQ(errorOf([&] { file.openForOutput(dir.file("folder.txt")); }),
+            kPermissionDenied);
+  EXPECT_FALSE(file.isOpen());
+}
+
+TEST(FileHandlePosixTest, AFifoListingIsRefusedWithoutWaiting) {
+  TempDir dir;
+  const std::string name = dir.file("fifo.txt");
+  ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+  const auto start = std::chrono::steady_clock::now();
+  TextFile file;
+  EXPECT_EQ(errorOf([&] { file.openForInput(name); }), kPathFileAccessError);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  // Nobody reads it, so it cannot take a report either.
+  EXPECT_EQ(errorOf([&] { file.openForOutput(name); }), kDeviceUnavailable);
+}
+
+}  // namespace
+}  // namespace listvars
