@@ -1,11 +1,19 @@
 // The usage table: every (variable, translator label) pair that the scanner
 // finds, in scan order and with repetitions, then keyed, sorted and cleared
 // of repetitions for the report. Rows are stored compactly: a variable name
-// holds at most two bytes and a label exactly seven, so a row is a few
-// machine words and never a heap string.
+// holds at most two bytes and a label exactly seven, so a row is one
+// PackedKey of twelve bytes and never a heap string.
+//
+// The table moves through fixed states: filling (append only), keyed by
+// variable (consolidate), keyed by translator (buildTranslatorKeys and
+// sortByKey). Row numbers run from 1 to count(); the blank row 0 in front of
+// them exists only in the order, never in memory. A blank row has empty
+// columns and an empty key, sorts before every other row, and is skipped by
+// the readers.
 #ifndef LISTVARS_REPORT_USAGE_TABLE_H_
 #define LISTVARS_REPORT_USAGE_TABLE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,45 +23,157 @@ namespace listvars {
 
 inline constexpr std::size_t kMaxVariableBytes = 2;
 inline constexpr std::size_t kLabelBytes = 7;
+// The longest key: a variable, one space and a label.
+inline constexpr std::size_t kMaxKeyBytes = kMaxVariableBytes + 1 + kLabelBytes;
+
+// A text of at most kMaxKeyBytes bytes held in twelve bytes, such that
+// comparing two PackedKeys gives the text order of their texts (unsigned
+// bytes, and a text that is the beginning of another first). The bytes stand
+// big-endian from the top of `head`, then of `tail`, padded with zero bytes;
+// the length fills the lowest byte of `tail`. Zero padding alone would make
+// "A" and "A\0" equal, and the length breaks exactly that tie: padded texts
+// that are equal differ only in how many of their trailing zeros are real,
+// and the shorter one is then the beginning of the longer. The empty text,
+// PackedKey{}, is all zero and so the smallest key.
+class PackedKey {
+ public:
+  // Packs `text`, which holds at most kMaxKeyBytes bytes; further bytes are
+  // ignored.
+  static PackedKey fromText(std::string_view text);
+
+  // Rebuilds a key from the values that head() and tail() returned.
+  static constexpr PackedKey fromParts(std::uint64_t head, std::uint32_t tail) {
+    PackedKey key;
+    key.words_[0] = static_cast<std::uint32_t>(head >> 32);
+    key.words_[1] = static_cast<std::uint32_t>(head);
+    key.words_[2] = tail;
+    return key;
+  }
+
+  // Writes the text to `out`, which has room for kMaxKeyBytes bytes, and
+  // returns its length. All kMaxKeyBytes bytes may be written.
+  std::size_t toText(char* out) const {
+    const std::uint64_t head = this->head();
+    for (int i = 0; i < 8; ++i) {
+      out[i] = static_cast<char>(head >> (56 - 8 * i));
+    }
+    out[8] = static_cast<char>(words_[2] >> 24);
+    out[9] = static_cast<char>(words_[2] >> 16);
+    return length();
+  }
+
+  // The first eight bytes of the text, the first one in the top byte.
+  constexpr std::uint64_t head() const {
+    return (std::uint64_t{words_[0]} << 32) | words_[1];
+  }
+  // Bytes 9 and 10 of the text in the top two bytes, the length in the
+  // lowest byte.
+  constexpr std::uint32_t tail() const { return words_[2]; }
+
+  constexpr std::size_t length() const { return words_[2] & 0xFFu; }
+  constexpr bool isBlank() const {
+    return (words_[0] | words_[1] | words_[2]) == 0;
+  }
+
+  friend constexpr bool operator<(const PackedKey& a, const PackedKey& b) {
+    const std::uint64_t headA = a.head();
+    const std::uint64_t headB = b.head();
+    if (headA != headB) return headA < headB;
+    return a.words_[2] < b.words_[2];
+  }
+  friend constexpr bool operator==(const PackedKey& a, const PackedKey& b) {
+    return a.words_[0] == b.words_[0] && a.words_[1] == b.words_[1] &&
+           a.words_[2] == b.words_[2];
+  }
+  friend constexpr bool operator!=(const PackedKey& a, const PackedKey& b) {
+    return !(a == b);
+  }
+
+ private:
+  // Three words rather than a 64-bit and a 32-bit one, so that a key takes
+  // twelve bytes and not sixteen with alignment.
+  std::uint32_t words_[3] = {0, 0, 0};
+};
 
 class UsageTable {
  public:
-  // Adds one row. `variable` holds at most kMaxVariableBytes bytes and
-  // `translator` exactly kLabelBytes; the scanner never gives others.
+  // Adds one row, in the filling state (before any key is built); its key
+  // stays empty. `variable` holds at most kMaxVariableBytes bytes and
+  // `translator` exactly kLabelBytes; the scanner never gives others, and
+  // the table cuts a longer name and cuts or pads a label with spaces to
+  // fit. Raises std::bad_alloc when memory runs out.
   void append(std::string_view variable, std::string_view translator);
 
   // The number of rows appended, repetitions included.
-  std::int64_t count() const;
+  std::int64_t count() const { return count_; }
 
   // Keys every row by variable, sorts, blanks repeated rows and sorts the
   // blank rows to the front: buildVariableKeys, sortByKey,
-  // removeDuplicates, sortByKey.
+  // removeDuplicates, sortByKey. A table with no rows stays as it is.
   void consolidate();
 
-  // key := variable + " " + translator, for every row.
+  // key := variable + " " + translator, for every row; a blank row so gets
+  // the key " ".
   void buildVariableKeys();
-  // key := translator + " " + variable, for every row that is not blank.
+  // key := translator + " " + variable for every row whose translator is
+  // not empty; the empty key for the others.
   void buildTranslatorKeys();
-  // Sorts the rows in ascending text order of their keys.
+  // Sorts the rows in ascending text order of their keys; rows with equal
+  // keys are alike, so their order is not visible. Before any key is built
+  // every key is empty and nothing moves.
   void sortByKey();
-  // Blanks every row whose key equals the key of the row before it.
+  // Blanks every row whose key equals the key of the row before it, going
+  // from the last row to the first, so that the first row of every run of
+  // equal keys survives. Row 1 is compared with the blank row 0.
   void removeDuplicates();
 
-  // Returns the key, the variable or the translator label of row `row`
-  // (1 to count) as text; empty for a blank row, and for the key before
-  // any key was built.
+  // Return the key, the variable or the translator label of row `row`
+  // (1 to count) as text; empty for a blank row, for the key before any
+  // key was built, and for a row number outside 1 to count.
   std::string key(std::int64_t row) const;
   std::string variable(std::int64_t row) const;
   std::string translator(std::int64_t row) const;
 
   // Calls `visit(std::string_view key)` for every row whose key is not
-  // blank, in row order.
+  // empty, in row order. The view lives until `visit` returns. Whatever
+  // `visit` raises passes through.
   template <typename Visit>
   void forEachKey(Visit&& visit) const;
 
  private:
-  // Filled in by the implementation.
+  // What the keys of the rows hold. Rows are stored as their variable-first
+  // text while no key is built.
+  enum class KeyForm { kNone, kVariableFirst, kTranslatorFirst };
+
+  // Appended rows are gathered in blocks of this many, so that growing the
+  // table never copies the rows already appended.
+  static constexpr int kBlockShift = 16;
+  static constexpr std::size_t kBlockRows = std::size_t{1} << kBlockShift;
+
+  // Moves the appended blocks into `rows_`, releasing each block as soon as
+  // it is copied.
+  void gatherBlocks();
+  // The stored key of the 0-based row `index`, wherever it is held.
+  const PackedKey& storedRow(std::size_t index) const;
+  // The stored key of row `row` (1 to count); nullptr outside.
+  const PackedKey* findRow(std::int64_t row) const;
+
+  std::vector<PackedKey> rows_;                 // rows in order, contiguous
+  std::vector<std::vector<PackedKey>> blocks_;  // rows appended after rows_
+  std::int64_t count_ = 0;
+  KeyForm form_ = KeyForm::kNone;
 };
+
+template <typename Visit>
+void UsageTable::forEachKey(Visit&& visit) const {
+  if (form_ == KeyForm::kNone) return;
+  char text[kMaxKeyBytes];
+  for (const PackedKey& row : rows_) {
+    if (row.isBlank()) continue;
+    const std::size_t length = row.toText(text);
+    visit(std::string_view(text, length));
+  }
+}
 
 }  // namespace listvars
 

@@ -1,1 +1,124 @@
-// Work in progress.
+#include "scan/token_extraction.h"
+
+#include <algorithm>
+
+namespace listvars {
+namespace {
+
+constexpr std::size_t kNotFound = std::string_view::npos;
+
+// The two-byte comparison operators, in the order in which the first pass
+// handles them.
+constexpr std::string_view kPairOperators[] = {"==", "<=", ">=", "!="};
+
+// The one-byte operators, in the order in which the second pass looks for
+// them.
+constexpr char kSingleOperators[] = {'=', '>', '<'};
+
+// How many bytes the first pass blanks from the first byte of a name: the
+// name, the operator and the byte after it.
+constexpr std::size_t kBlankWidth = 5;
+
+constexpr std::string_view kOutgoingMarker = "at ";
+constexpr std::size_t kOutgoingWindow = 5;
+
+// The name in front of an operator that starts at 0-based offset `at` of
+// `text`: the two bytes before it. At offset 1 there is only one byte
+// before it and the name is empty; at offset 0 the name is the last byte of
+// `text`, as a slice from start 0 or -1 gives them.
+VariableName nameBefore(std::string_view text, std::size_t at) {
+  if (at >= 2) return VariableName(text.substr(at - 2, 2));
+  if (at == 1) return VariableName();
+  return VariableName(text.substr(text.size() - 1));
+}
+
+// Blanks what the first pass blanks for an operator at offset `at`: from
+// the name's first byte, kBlankWidth bytes or up to the end. At offset 0 the
+// name came from the last byte, and only that byte is blanked; at offset 1
+// nothing is.
+void blankAround(std::string& text, std::size_t at) {
+  if (at >= 2) {
+    const std::size_t from = at - 2;
+    const std::size_t end = std::min(from + kBlankWidth, text.size());
+    for (std::size_t i = from; i < end; ++i) text[i] = ' ';
+  } else if (at == 0) {
+    text.back() = ' ';
+  }
+}
+
+bool isDigit(char byte) { return byte >= '0' && byte <= '9'; }
+
+}  // namespace
+
+void extractRuleVariables(std::string_view section, std::string& workingCopy,
+                          std::vector<VariableName>& names) {
+  names.clear();
+  std::string& work = workingCopy;
+  work.assign(section.data(), section.size());
+
+  // First pass. Blanking writes only spaces, so it never makes an operator
+  // appear: once a kind is absent it stays absent, which is why the kinds
+  // can be handled one after the other. Within a kind, the occurrence just
+  // handled and any that overlap the five blanked bytes are gone, so the
+  // next search starts past them instead of at the front.
+  bool firstPassEnded = false;
+  for (const std::string_view op : kPairOperators) {
+    std::size_t from = 0;
+    for (;;) {
+      const std::size_t at = std::string_view(work).find(op, from);
+      if (at == kNotFound) break;
+      names.push_back(nameBefore(work, at));
+      blankAround(work, at);
+      // An operator at the first or second byte ends the whole pass.
+      if (at < 2) {
+        firstPassEnded = true;
+        break;
+      }
+      from = at + 3;
+    }
+    if (firstPassEnded) break;
+  }
+
+  // Second pass: only the text after each handled operator is kept, so the
+  // remaining text is always a suffix of the working copy, starting at
+  // `rest`. An operator kind absent from a suffix is absent from every
+  // shorter one, so it is never searched for again, and the searches for
+  // each kind only move forward: every byte is read at most once per kind.
+  const std::string_view text(work);
+  std::size_t rest = 0;
+  bool absent[sizeof kSingleOperators] = {};
+  for (;;) {
+    std::size_t at = kNotFound;
+    for (std::size_t k = 0; k < sizeof kSingleOperators && at == kNotFound;
+         ++k) {
+      if (absent[k]) continue;
+      at = text.find(kSingleOperators[k], rest);
+      if (at == kNotFound) absent[k] = true;
+    }
+    if (at == kNotFound) break;
+    const std::size_t offset = at - rest;
+    names.push_back(nameBefore(text.substr(rest), offset));
+    rest = at + 1;
+    if (offset < 2) break;
+  }
+}
+
+void extractOutgoingVariables(std::string_view section,
+                              std::vector<VariableName>& names) {
+  names.clear();
+  const std::size_t at = section.find(kOutgoingMarker);
+  if (at == kNotFound) return;
+  const std::string_view window =
+      section.substr(at + kOutgoingMarker.size(), kOutgoingWindow);
+  if (window.find(',') == kNotFound) return;
+
+  const std::string_view candidates[] = {
+      window.substr(0, 2),
+      window.size() < 2 ? window : window.substr(window.size() - 2),
+  };
+  for (const std::string_view candidate : candidates) {
+    if (!isDigit(candidate.front())) names.push_back(VariableName(candidate));
+  }
+}
+
+}  // namespace listvars

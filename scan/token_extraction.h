@@ -1,1 +1,81 @@
-// Work in progress.
+// Token extraction: picks the variable names out of one section of one
+// translator. Rules sections hold names in front of comparison operators;
+// Outgoing sections hold two names around a comma after "at ". A name is
+// always the bytes that stand at a fixed place next to an operator or the
+// comma, whatever they are: spaces, digits, punctuation and line feeds can
+// all be part of a name, and a name can be one byte long or empty.
+//
+// Both operations run in time linear in the section's length and allocate
+// nothing once the caller's buffers have grown to the largest section.
+#ifndef LISTVARS_SCAN_TOKEN_EXTRACTION_H_
+#define LISTVARS_SCAN_TOKEN_EXTRACTION_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace listvars {
+
+// The most bytes a variable name can hold.
+inline constexpr std::size_t kVariableNameBytes = 2;
+
+// A variable name held by value: up to kVariableNameBytes bytes and their
+// number, so that lists of names never touch the heap per name.
+class VariableName {
+ public:
+  constexpr VariableName() = default;
+
+  // Holds the first kVariableNameBytes bytes of `text` (all of a shorter
+  // text). The extraction never gives longer texts.
+  explicit VariableName(std::string_view text)
+      : size_(static_cast<unsigned char>(text.size() < kVariableNameBytes
+                                             ? text.size()
+                                             : kVariableNameBytes)) {
+    for (std::size_t i = 0; i < size_; ++i) bytes_[i] = text[i];
+  }
+
+  // The name's bytes; a view into this object.
+  std::string_view text() const { return std::string_view(bytes_, size_); }
+
+  friend bool operator==(const VariableName& a, const VariableName& b) {
+    return a.text() == b.text();
+  }
+  friend bool operator!=(const VariableName& a, const VariableName& b) {
+    return !(a == b);
+  }
+
+ private:
+  char bytes_[kVariableNameBytes] = {};
+  unsigned char size_ = 0;
+};
+
+// Replaces the contents of `names` with the names of the Rules section
+// `section`, in the order found. The first pass takes the two bytes in
+// front of every "==", then every "<=", ">=" and "!=" (each kind wholly
+// before the next, left to right within a kind), and blanks those two bytes,
+// the operator and the byte after it in a working copy, so a name that
+// starts right after a handled operator begins with a space. The second
+// pass, on what the first left, takes the name in front of the first "=",
+// or failing that the first ">", or failing that the first "<", and keeps
+// only the text after it, until none is left. An operator at the first
+// byte of the text it is searched in gives that text's last byte as the
+// name, one at the second byte gives the empty name, and either ends its
+// pass. `workingCopy` is scratch storage whose capacity is reused from call
+// to call; its contents before and after a call mean nothing. `section` is
+// not changed.
+void extractRuleVariables(std::string_view section, std::string& workingCopy,
+                          std::vector<VariableName>& names);
+
+// Replaces the contents of `names` with the names of the Outgoing section
+// `section`: none, one or two. Only the first "at " counts, also at the end
+// of a longer word. When the five bytes after it (fewer at the end of the
+// text) hold a comma, their first two bytes and their last two bytes are
+// the candidates, in that order; a candidate that starts with a decimal
+// digit is dropped.
+void extractOutgoingVariables(std::string_view section,
+                              std::vector<VariableName>& names);
+
+}  // namespace listvars
+
+#endif  // LISTVARS_SCAN_TOKEN_EXTRACTION_H_

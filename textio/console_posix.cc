@@ -1,29 +1,389 @@
-// Work in progress: the terminal console.
-#include <cstdio>
+// The console on POSIX systems: the controlling terminal, in raw mode for
+// the whole run, or standard input and output when the process has no
+// terminal at all.
+//
+// On the terminal the program does its own echo and line editing, so it
+// tracks the cursor itself. It never leaves the terminal in its deferred
+// wrap state (the cursor parked on the last column of a full row): when a
+// row fills up, the console moves to the next one at once. Backspace can
+// then go back across a row boundary with plain cursor movements, which
+// behave the same in every terminal.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "textio/code_page.h"
 #include "textio/console.h"
+#include "textio/key_reader.h"
+#include "textio/stream_console.h"
+#include "textio/typed_line.h"
 
 namespace listvars {
 namespace {
 
-class PlainConsole : public ConsoleText {
+constexpr int kDefaultColumns = 80;
+
+// The terminal's modes at start, kept for the one restore function, which
+// signal handlers call too: so these are plain statics, set before any of
+// those handlers is installed.
+struct termios gSavedModes;
+int gTerminalFd = -1;
+volatile std::sig_atomic_t gModesSaved = 0;
+// Set by SIGWINCH; the console reads the new width before it next writes.
+volatile std::sig_atomic_t gWidthChanged = 0;
+std::terminate_handler gPreviousTerminate = nullptr;
+
+// Puts the terminal back in the modes it had at start. Idempotent and
+// async-signal-safe: it calls nothing but tcsetattr.
+void restoreTerminalModes() {
+  if (gModesSaved) ::tcsetattr(gTerminalFd, TCSANOW, &gSavedModes);
+}
+
+extern "C" void restoreAtExit() { restoreTerminalModes(); }
+
+// For the signals that end the process. The handler is installed with
+// SA_RESETHAND, so the signal raised again here takes its default action
+// as soon as the handler returns.
+extern "C" void onEndingSignal(int signalNumber) {
+  const int savedErrno = errno;
+  restoreTerminalModes();
+  ::raise(signalNumber);
+  errno = savedErrno;
+}
+
+extern "C" void onWindowChange(int) { gWidthChanged = 1; }
+
+[[noreturn]] void onTerminate() {
+  restoreTerminalModes();
+  if (gPreviousTerminate != nullptr) gPreviousTerminate();
+  std::abort();
+}
+
+// Makes every way out of the process that can be caught restore the
+// terminal: exit, std::terminate, and the signals that end the process by
+// default. A signal that was ignored at start (as under nohup) stays
+// ignored.
+void installRestoreHooks() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+
+  std::atexit(restoreAtExit);
+  gPreviousTerminate = std::set_terminate(onTerminate);
+
+  for (int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    struct sigaction current {};
+    if (::sigaction(signalNumber, nullptr, &current) != 0) continue;
+    if (current.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = onEndingSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    ::sigaction(signalNumber, &action, nullptr);
+  }
+
+  struct sigaction resize {};
+  resize.sa_handler = onWindowChange;
+  sigemptyset(&resize.sa_mask);
+  resize.sa_flags = SA_RESTART;
+  ::sigaction(SIGWINCH, &resize, nullptr);
+}
+
+// Writes all of `bytes` to `fd`; gives up silently when the other side is
+// gone.
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else if (written < 0 && errno == EAGAIN) {
+      pollfd ready{fd, POLLOUT, 0};
+      ::poll(&ready, 1, -1);
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Bytes from a file descriptor, one read at a time so that nothing past
+// what the console asks for is taken from a shared input. Waits in poll(),
+// never in a spinning read. End of input, a hang-up and any read error
+// close the source for good.
+class FdByteSource final : public ByteSource {
  public:
-  void printItem(std::string_view text) override {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+  explicit FdByteSource(int fd) : fd_(fd) {}
+
+  ByteRead readByte(int timeoutMs) override {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    while (!closed_) {
+      int waitMs = -1;
+      if (timeoutMs >= 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - Clock::now());
+        waitMs = left.count() > 0 ? static_cast<int>(left.count()) : 0;
+      }
+      pollfd ready{fd_, POLLIN, 0};
+      const int count = ::poll(&ready, 1, waitMs);
+      if (count < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      if (count == 0) return ByteRead{ByteRead::Status::kTimeout};
+      if ((ready.revents & POLLIN) == 0) break;  // POLLHUP, POLLERR, POLLNVAL
+      unsigned char byte = 0;
+      const ssize_t got = ::read(fd_, &byte, 1);
+      if (got == 1) return ByteRead{ByteRead::Status::kByte, byte};
+      if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      break;  // 0 is the end of input; EIO is a terminal that hung up
+    }
+    closed_ = true;
+    return ByteRead{ByteRead::Status::kClosed};
   }
-  void endLine() override { std::fputs("\n", stdout); }
-  std::string inputField() override {
-    std::string line;
-    for (int c; (c = std::getchar()) != EOF && c != '\n';) line += char(c);
-    return line;
-  }
-  void waitForKey() override { std::getchar(); }
+
+ private:
+  int fd_;
+  bool closed_ = false;
 };
+
+class FdByteSink final : public ByteSink {
+ public:
+  explicit FdByteSink(int fd) : fd_(fd) {}
+
+  void writeBytes(std::string_view bytes) override {
+    if (!broken_) broken_ = !writeAll(fd_, bytes);
+  }
+
+ private:
+  int fd_;
+  bool broken_ = false;
+};
+
+// The console of a process without a terminal.
+struct StandardStreams {
+  FdByteSource input{STDIN_FILENO};
+  FdByteSink output{STDOUT_FILENO};
+};
+
+class StandardStreamsConsole final : private StandardStreams,
+                                     public StreamConsole {
+ public:
+  StandardStreamsConsole() : StreamConsole(input, output) {}
+};
+
+// The controlling terminal in raw mode.
+class TerminalConsole final : public ConsoleText {
+ public:
+  // Takes over `fd`, the terminal open for reading and writing, whose
+  // modes are `modes`, and puts it in raw mode until destroyed.
+  TerminalConsole(int fd, const termios& modes);
+  ~TerminalConsole() override;
+
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  void printItem(std::string_view text) override;
+  void endLine() override;
+  std::string inputField() override;
+  void waitForKey() override;
+
+ private:
+  // Where an echoed character starts on the screen, and its width.
+  struct EchoCell {
+    long long row;
+    int column;
+    int width;
+  };
+
+  void refreshWidth();
+  void put(char32_t ch, int width, std::string& out);
+  void newLine(std::string& out);
+  void moveBackTo(long long row, int column, std::string& out);
+  void echo(char32_t ch, std::string& out);
+  void eraseLast(std::string& out);
+  void send(const std::string& out) { writeAll(fd_, out); }
+
+  int fd_;
+  FdByteSource input_;
+  KeyReader keys_;
+  TypedLine line_;
+  std::vector<EchoCell> echoed_;  // one for each character of line_
+  int width_ = kDefaultColumns;
+  // The cursor: rows counted from the start of the run, 0-based columns.
+  long long row_ = 0;
+  int column_ = 0;
+};
+
+TerminalConsole::TerminalConsole(int fd, const termios& modes)
+    : fd_(fd), input_(fd), keys_(input_) {
+  gSavedModes = modes;
+  gTerminalFd = fd;
+  gModesSaved = 1;
+  installRestoreHooks();
+
+  termios raw = modes;
+  // No line editing, echo or signals from keys; CR and LF reach the
+  // program as typed, and Ctrl+S / Ctrl+Q are plain keys.
+  raw.c_iflag &= ~(BRKINT | ICRNL | INLCR | IGNCR | ISTRIP | IXON | PARMRK);
+  raw.c_oflag &= ~OPOST;
+  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  // TCSADRAIN, not TCSAFLUSH: keys typed before the prompt are kept.
+  ::tcsetattr(fd_, TCSADRAIN, &raw);
+
+  gWidthChanged = 1;
+  refreshWidth();
+}
+
+TerminalConsole::~TerminalConsole() {
+  restoreTerminalModes();
+  gModesSaved = 0;
+  ::close(fd_);
+}
+
+void TerminalConsole::refreshWidth() {
+  if (!gWidthChanged) return;
+  gWidthChanged = 0;
+  winsize size{};
+  if (::ioctl(fd_, TIOCGWINSZ, &size) == 0) {
+    width_ = size.ws_col > 0 ? size.ws_col : kDefaultColumns;
+  }
+}
+
+// Writes `ch`, `width` columns wide, at the cursor. A character that does
+// not fit on the row starts the next one; a row that fills up is left at
+// once.
+void TerminalConsole::put(char32_t ch, int width, std::string& out) {
+  if (width > 0 && column_ > 0 && column_ + width > width_) newLine(out);
+  appendUtf8(ch, out);
+  column_ += width;
+  if (column_ >= width_) newLine(out);
+}
+
+void TerminalConsole::newLine(std::string& out) {
+  out += "\r\n";
+  ++row_;
+  column_ = 0;
+}
+
+// Moves the cursor up to `row` (never down) and to `column`.
+void TerminalConsole::moveBackTo(long long row, int column, std::string& out) {
+  if (row < row_) out += "\x1b[" + std::to_string(row_ - row) + "A";
+  out += "\x1b[" + std::to_string(column + 1) + "G";
+  row_ = row;
+  column_ = column;
+}
+
+void TerminalConsole::printItem(std::string_view text) {
+  refreshWidth();
+  std::string out;
+  for (char byte : text) {
+    char32_t ch = decodeCp1252(static_cast<unsigned char>(byte));
+    // A control byte would act on the terminal: it is shown, not obeyed.
+    if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F)) ch = U'?';
+    put(ch, 1, out);
+  }
+  send(out);
+}
+
+void TerminalConsole::endLine() {
+  std::string out;
+  newLine(out);
+  send(out);
+}
+
+void TerminalConsole::echo(char32_t ch, std::string& out) {
+  const int width = measureColumns(ch);
+  if (width > 0 && column_ > 0 && column_ + width > width_) newLine(out);
+  echoed_.push_back(EchoCell{row_, column_, width});
+  put(ch, width, out);
+}
+
+// Erases the last typed character from the screen and from the line. A
+// mark that takes no column sits on the character before it: that
+// character is blanked and drawn again with the marks that remain.
+void TerminalConsole::eraseLast(std::string& out) {
+  if (!line_.removeLast()) return;
+  const std::size_t removed = echoed_.size() - 1;
+  std::size_t base = removed;
+  while (base > 0 && echoed_[base].width == 0) --base;
+  const EchoCell from = echoed_[base];
+  moveBackTo(from.row, from.column, out);
+  if (from.width > 0) {
+    out.append(static_cast<std::size_t>(from.width), ' ');
+    out += "\x1b[" + std::to_string(from.column + 1) + "G";
+  }
+  echoed_.resize(base);
+  for (std::size_t i = base; i < removed; ++i) echo(line_.chars()[i], out);
+}
+
+std::string TerminalConsole::inputField() {
+  line_ = TypedLine();
+  echoed_.clear();
+  for (;;) {
+    const Key key = keys_.next();
+    refreshWidth();
+    std::string out;
+    switch (key.kind) {
+      case Key::Kind::kClosed:
+        // The terminal is gone: a half-typed name is not acted upon.
+        return std::string();
+      case Key::Kind::kEnter:
+        newLine(out);
+        send(out);
+        return line_.firstField();
+      case Key::Kind::kBackspace:
+        eraseLast(out);
+        break;
+      case Key::Kind::kChar:
+        if (line_.add(key.ch)) echo(key.ch, out);
+        break;
+      case Key::Kind::kIgnored:
+        break;
+    }
+    send(out);
+  }
+}
+
+void TerminalConsole::waitForKey() {
+  keys_.next();  // any key ends the wait, and so does a hang-up
+  keys_.discardPending();
+  // Whatever else was typed must not reach the shell after the program.
+  ::tcflush(fd_, TCIFLUSH);
+}
 
 }  // namespace
 
 std::unique_ptr<ConsoleText> openConsole() {
-  return std::make_unique<PlainConsole>();
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0) {
+    termios modes{};
+    if (::tcgetattr(fd, &modes) == 0) {
+      return std::make_unique<TerminalConsole>(fd, modes);
+    }
+    ::close(fd);
+  }
+  // No terminal: a reader that goes away must not kill the run.
+  std::signal(SIGPIPE, SIG_IGN);
+  return std::make_unique<StandardStreamsConsole>();
 }
 
 }  // namespace listvars

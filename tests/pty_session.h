@@ -1,0 +1,152 @@
+// Runs the real listvars executable the way its users do: under a
+// pseudo-terminal of a chosen size, typing keys and reading what it shows,
+// or with no terminal at all, through pipes, as a script runs it. Every
+// wait has a deadline, so a program that hangs fails its test instead of
+// hanging it. A small screen model replays what the console wrote.
+#ifndef LISTVARS_TESTS_PTY_SESSION_H_
+#define LISTVARS_TESTS_PTY_SESSION_H_
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace listvars {
+
+// How long any single wait for the program may take.
+inline constexpr int kDeadlineMs = 5000;
+
+struct PtyOptions {
+  int columns = 80;
+  int rows = 24;
+  std::string directory = ".";  // the program's working directory
+  bool ignoreHangup = false;    // start it with SIGHUP ignored, as nohup does
+  bool captureStdout = false;   // standard output to a pipe, not the terminal
+};
+
+// One run of the program under a pseudo-terminal, which it has as its
+// controlling terminal. The test keeps the terminal's slave side open too,
+// so its modes can be read after the program has ended.
+class PtySession {
+ public:
+  explicit PtySession(const PtyOptions& options);
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+  // Kills the program if it still runs.
+  ~PtySession();
+
+  // Whether the program was started.
+  bool started() const { return pid_ > 0; }
+
+  // Types `keys` on the terminal's keyboard.
+  void send(std::string_view keys);
+
+  // Reads the screen output until `text` appears after the end of the last
+  // text waited for, and moves past it. False when the deadline passes.
+  bool waitFor(std::string_view text, int timeoutMs = kDeadlineMs);
+
+  // Everything the program wrote to the terminal so far.
+  const std::string& output() const { return output_; }
+
+  // Waits for the program to end and returns its wait status, or -1 when
+  // it still runs at the deadline.
+  int waitForExit(int timeoutMs = kDeadlineMs);
+
+  // Changes the terminal's size, as a window resize does.
+  void resize(int columns, int rows);
+
+  // Sends `signalNumber` to the program.
+  void sendSignal(int signalNumber);
+
+  // Closes the terminal's master side: the terminal hangs up.
+  void hangUp();
+
+  // The terminal's modes when it was created, and now.
+  const termios& modesAtStart() const { return modesAtStart_; }
+  termios currentModes() const;
+
+  // Returns the input that was typed but not read, and so would reach the
+  // next program. Changes the terminal's modes: compare them first.
+  std::string takeUnreadInput();
+
+  // What the program wrote to standard output (captureStdout only).
+  std::string capturedStdout();
+
+ private:
+  void readAvailable(int waitMs);
+
+  int master_ = -1;
+  int slave_ = -1;
+  int stdoutPipe_ = -1;
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  int status_ = -1;
+  termios modesAtStart_{};
+  std::string output_;
+  std::size_t searchFrom_ = 0;
+};
+
+// Whether two sets of terminal modes are the same; `difference` names the
+// first field that differs.
+bool sameModes(const termios& a, const termios& b, std::string* difference);
+
+// One run of the program with no controlling terminal.
+struct PipeRun {
+  std::string output;  // what it wrote to standard output
+  std::string unread;  // the input it left unread
+  int status = -1;     // wait status; -1 when it did not end in time
+};
+
+// Runs the program in a new session, without a terminal, in `directory`,
+// with `input` then the end of input on standard input. When
+// `readerGoesAway`, nobody reads its standard output.
+PipeRun runWithoutTerminal(std::string_view input, const std::string& directory,
+                           bool readerGoesAway = false);
+
+// Replays the console's output on a screen of `columns` columns and
+// unlimited rows. It knows printable characters (one column each), CR, LF,
+// cursor up (ESC [ n A) and cursor to column (ESC [ n G), and wraps like a
+// terminal: a character written on the last column leaves a wrap pending
+// for the next one. Anything else is collected as unknown.
+class ScreenModel {
+ public:
+  explicit ScreenModel(int columns) : columns_(columns) {}
+
+  void feed(std::string_view bytes);
+
+  // The rows in UTF-8, trailing spaces removed.
+  std::vector<std::string> rows() const;
+
+  int cursorRow() const { return row_; }
+  int cursorColumn() const { return column_; }
+
+  // Characters written while a wrap was pending: the terminal would have
+  // had to wrap on its own, which the console never lets happen.
+  int deferredWraps() const { return deferredWraps_; }
+
+  // Control bytes and sequences that the model does not know, shown.
+  const std::string& unknown() const { return unknown_; }
+
+ private:
+  void put(const std::string& ch);
+
+  int columns_;
+  std::vector<std::vector<std::string>> cells_;
+  int row_ = 0;
+  int column_ = 0;
+  bool wrapPending_ = false;
+  int deferredWraps_ = 0;
+  std::string unknown_;
+};
+
+// Lays out `lines` as the console shows them on `columns` columns: each
+// line takes as many rows as it needs, and a line that fills its last row
+// exactly is followed by an empty row.
+std::vector<std::string> layOutLines(const std::vector<std::string>& lines,
+                                     int columns);
+
+}  // namespace listvars
+
+#endif  // LISTVARS_TESTS_PTY_SESSION_H_

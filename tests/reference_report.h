@@ -1,0 +1,78 @@
+// A slow, literal model of the usage table and of the report, for tests,
+// fuzzing and benchmarks to check the real ones against. It keeps three text
+// columns in slots 0 to count (slot 0 always blank), sorts them with the
+// diminishing-gap exchange sort, blanks repeated rows in place and lets its
+// readers skip blank keys. It is quadratic in the worst case: meant for
+// tables of hundreds of rows, not millions.
+#ifndef LISTVARS_TESTS_REFERENCE_REPORT_H_
+#define LISTVARS_TESTS_REFERENCE_REPORT_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace listvars {
+
+// One appended row: a variable name and a translator label.
+struct ReferenceRow {
+  std::string variable;
+  std::string translator;
+};
+
+// The usage table kept as three parallel text columns.
+class ReferenceTable {
+ public:
+  // Creates the table with its blank slot 0 and no rows.
+  ReferenceTable();
+
+  // Stores the row in slot count + 1, with an empty key. Any texts.
+  void append(std::string_view variable, std::string_view translator);
+  // The number of rows appended.
+  std::int64_t count() const;
+
+  // buildVariableKeys, sortByKey, removeDuplicates, sortByKey.
+  void consolidate();
+  // key := variable + " " + translator in slots 1 to count.
+  void buildVariableKeys();
+  // key := translator + " " + variable in slots 1 to count, or the empty
+  // key where the translator is empty.
+  void buildTranslatorKeys();
+  // The diminishing-gap exchange sort over slots 0 to count: the gap is
+  // halved from count + 1 until it reaches 1, and at every gap passes
+  // exchange slots j and j + gap whose keys are out of order until a pass
+  // exchanges nothing. With no rows the gap is 0 at once, and nothing moves.
+  void sortByKey();
+  // From slot count down to 1, blanks the slot whose key equals the key of
+  // the slot before it.
+  void removeDuplicates();
+
+  // The columns of slot `slot` (0 to count).
+  const std::string& key(std::int64_t slot) const;
+  const std::string& variable(std::int64_t slot) const;
+  const std::string& translator(std::int64_t slot) const;
+
+  // The non-empty keys of slots 1 to count, in slot order.
+  std::vector<std::string> shownKeys() const;
+
+ private:
+  std::vector<std::string> variable_;
+  std::vector<std::string> translator_;
+  std::vector<std::string> key_;
+};
+
+// The outcome of writing a report from a list of appended rows.
+struct ReferenceReport {
+  std::string fileBytes;                  // the report file, CR LF included
+  std::vector<std::string> consoleLines;  // each line's items, joined
+};
+
+// Appends `rows` to a ReferenceTable, consolidates it and writes the report
+// as the program does for the given file names.
+ReferenceReport referenceReport(std::string_view listingFileName,
+                                std::string_view reportFileName,
+                                const std::vector<ReferenceRow>& rows);
+
+}  // namespace listvars
+
+#endif  // LISTVARS_TESTS_REFERENCE_REPORT_H_

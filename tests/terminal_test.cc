@@ -1,0 +1,355 @@
+// End to end: the real executable under a pseudo-terminal, and without any
+// terminal through pipes. These tests look at the console only up to the
+// size line, whatever the later phases print.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/pty_session.h"
+#include "tests/temp_dir.h"
+
+namespace listvars {
+namespace {
+
+const std::string kLine1 =
+    "Introduisez le nom du fichier .TXT \xC3\xA0 traiter ou <enter> pour "
+    "quitter";
+const std::string kLine3 =
+    "disque:\\repertoire\\sous-repertoire\\nom_fichier (sans extension) : ";
+const std::string kPrompt = kLine1 + "\r\n\r\n" + kLine3;
+const std::string kClosing = "fin ... <enter> pour quitter";
+const std::string kNotFound =
+    "Fichier non-trouv\xC3\xA9 :inexistant ou mal orthographi\xC3\xA9. ";
+
+std::string describeStatus(int status) {
+  if (status == -1) return "still running at the deadline";
+  if (WIFEXITED(status)) return "exit " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
+  return "status " + std::to_string(status);
+}
+
+std::string exitedWith(int code) { return "exit " + std::to_string(code); }
+
+std::string showBytes(const std::string& bytes) {
+  std::string shown;
+  for (char byte : bytes) {
+    const auto value = static_cast<unsigned char>(byte);
+    if (value == 0x1B) {
+      shown += "<ESC>";
+    } else if (value == '\r') {
+      shown += "<CR>";
+    } else if (value == '\n') {
+      shown += "<LF>";
+    } else if (value < 0x20 || value == 0x7F) {
+      shown += "<" + std::to_string(value) + ">";
+    } else {
+      shown += byte;
+    }
+  }
+  return shown;
+}
+
+// The end of the prompt as a terminal `columns` wide receives it: the
+// console breaks rows itself, so only the prompt's last row arrives whole.
+std::string promptEnd(int columns) {
+  return layOutLines({kLine3}, columns).back();
+}
+
+void expectModesRestored(const PtySession& session) {
+  std::string difference;
+  EXPECT_TRUE(
+      sameModes(session.modesAtStart(), session.currentModes(), &difference))
+      << "the terminal's " << difference << " changed";
+}
+
+TEST(TerminalTest, ShowsThePromptAndEndsOnEnterAlone) {
+  TempDir dir;
+  PtySession session({80, 24, dir.path()});
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.waitFor(kLine3)) << showBytes(session.output());
+  EXPECT_EQ(session.output(), kPrompt);
+
+  // While it runs, the terminal is raw: the program sees every key and
+  // does its own echo.
+  const termios raw = session.currentModes();
+  EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+  EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
+  EXPECT_EQ(raw.c_oflag & OPOST, 0u);
+  EXPECT_EQ(raw.c_cc[VMIN], 1);
+  EXPECT_EQ(raw.c_cc[VTIME], 0);
+
+  session.send("\r");
+  ASSERT_TRUE(session.waitFor(kClosing + "\r\n"))
+      << showBytes(session.output());
+  EXPECT_EQ(session.output(), kPrompt + "\r\n" + kClosing + "\r\n");
+
+  session.send("x");
+  EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(0));
+  EXPECT_EQ(session.output(), kPrompt + "\r\n" + kClosing + "\r\n");
+  expectModesRestored(session);
+}
+
+TEST(TerminalTest, AnyKeyEndsTheFinalWait) {
+  const char* const kKeys[] = {
+      "x",         "\r",     "\x03", "\x1a",     "\x1c", "\x1b[A",
+      "\x1b[1;5C", "\x1bOP", "\x1b", "\xC3\xA9", " ",
+  };
+  for (const char* key : kKeys) {
+    TempDir dir;
+    PtySession session({80, 24, dir.path()});
+    ASSERT_TRUE(session.waitFor(kLine3)) << showBytes(key);
+    session.send("\r");
+    ASSERT_TRUE(session.waitFor(kClosing + "\r\n")) << showBytes(key);
+    session.send(key);
+    EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(0))
+        << showBytes(key);
+    expectModesRestored(session);
+    // A whole escape sequence went with the key: nothing is left for the
+    // shell.
+    EXPECT_EQ(session.takeUnreadInput(), "") << showBytes(key);
+  }
+}
+
+TEST(TerminalTest, KeysTypedAheadCountAndTheRestIsDropped) {
+  TempDir dir;
+  PtySession session({80, 24, dir.path()});
+  ASSERT_TRUE(session.waitFor(kLine3));
+  session.send("\rxleak\r");
+  EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(0));
+  EXPECT_EQ(session.output(), kPrompt + "\r\n" + kClosing + "\r\n");
+  expectModesRestored(session);
+  EXPECT_EQ(session.takeUnreadInput(), "");
+}
+
+// Types `keys` at the prompt of a terminal `columns` wide, in a directory
+// that holds the listing `file` (Windows-1252 name, without .txt). Checks
+// that the screen shows the prompt with `echoed` behind it and then the
+// size line of the listing `shownName` (UTF-8).
+TEST(TerminalTest, EchoesAndEditsTheTypedName) {
+  const struct {
+    int columns;
+    std::string keys;
+    std::string echoed;
+    std::string file;
+    std::string shownName;
+  } kCases[] = {
+      {80,
+       "abX\x7f"
+       "c\r",
+       "abc", "abc", "abc"},
+      {80,
+       "\x7f\x7f"
+       "ab\r",
+       "ab", "ab", "ab"},
+      // Cursor keys, function keys, Alt with a key and Ctrl+C, Ctrl+Z,
+      // Ctrl+\ and Tab are ignored while typing.
+      {80, "a\x1b[Ab\x1b[1;5C\x03\x1a\x1c\tc\x1bOP\x1b[15~\x1bqd\r", "abcd",
+       "abcd", "abcd"},
+      {80, "caf\xC3\xA9\r", "caf\xC3\xA9", "caf\xE9", "caf\xC3\xA9"},
+      {80, "  \"x, y\" z\r", "  \"x, y\" z", "x, y", "x, y"},
+      {80, "ab , cd\r", "ab , cd", "ab", "ab"},
+      // The prompt takes 66 columns. At 40 columns it leaves 14 on its
+      // second row; at 70 columns, 4.
+      {40, "abcdefghijklmnop\x7f\x7f\x7f\r", "abcdefghijklm", "abcdefghijklm",
+       "abcdefghijklm"},
+      {40, "abcdefghijklmnop\x7f\x7f\x7fZ\r", "abcdefghijklmZ",
+       "abcdefghijklmZ", "abcdefghijklmZ"},
+      {70, "abcdefgh\x7f\x7f\x7f\x7f\x7fXY\r", "abcXY", "abcXY", "abcXY"},
+      {70, "abcd\x7f\x7f\x7f\x7f\x7f\x7fwxyz\r", "wxyz", "wxyz", "wxyz"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(showBytes(c.keys) + " on " + std::to_string(c.columns) +
+                 " columns");
+    TempDir dir;
+    writeBytes(dir.file(c.file + ".txt"), "hello");
+    PtySession session({c.columns, 24, dir.path()});
+    ASSERT_TRUE(session.waitFor(promptEnd(c.columns)));
+    session.send(c.keys);
+    const std::string sizeLine = c.shownName + ".txt = 5  bytes.";
+    ASSERT_TRUE(session.waitFor(sizeLine + "\r\n"))
+        << showBytes(session.output());
+
+    ScreenModel screen(c.columns);
+    screen.feed(session.output());
+    EXPECT_EQ(screen.unknown(), "");
+    EXPECT_EQ(screen.deferredWraps(), 0);
+    const std::vector<std::string> expected =
+        layOutLines({kLine1, "", kLine3 + c.echoed, sizeLine}, c.columns);
+    std::vector<std::string> shown = screen.rows();
+    ASSERT_GE(shown.size(), expected.size());
+    shown.resize(expected.size());
+    EXPECT_EQ(shown, expected);
+
+    ASSERT_TRUE(session.waitFor(kClosing + "\r\n"));
+    session.send("x");
+    EXPECT_NE(session.waitForExit(), -1);
+    expectModesRestored(session);
+  }
+}
+
+TEST(TerminalTest, ErasesAcrossARowBoundaryWithCursorMoves) {
+  TempDir dir;
+  PtySession session({70, 24, dir.path()});
+  ASSERT_TRUE(session.waitFor(promptEnd(70)));
+  session.send("abcde\x7f\x7f\r");
+  ASSERT_TRUE(session.waitFor(kClosing + "\r\n"))
+      << showBytes(session.output());
+  // The row fills after "abcd" and is left at once. Erasing 'e' goes back
+  // to column 1; erasing 'd' goes up a row to column 70 and back there
+  // after the blank. Then the message for the missing abc.txt.
+  EXPECT_EQ(showBytes(session.output()),
+            showBytes(kPrompt + "abcd\r\ne" + "\x1b[1G \x1b[1G" +
+                      "\x1b[1A\x1b[70G \x1b[70G" + "\r\n \r\n" + kNotFound +
+                      "\r\n \r\n" + kClosing + "\r\n"));
+  session.send("x");
+  EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(1));
+  expectModesRestored(session);
+}
+
+TEST(TerminalTest, BackspaceOnTheSameRowAndWithNothingTyped) {
+  TempDir dir;
+  PtySession session({80, 24, dir.path()});
+  ASSERT_TRUE(session.waitFor(kLine3));
+  session.send(
+      "\x7f"
+      "ab\x08\r");
+  ASSERT_TRUE(session.waitFor(kClosing + "\r\n"));
+  EXPECT_EQ(showBytes(session.output()),
+            showBytes(kPrompt + "ab\x1b[68G \x1b[68G\r\n \r\n" + kNotFound +
+                      "\r\n \r\n" + kClosing + "\r\n"));
+  session.send("x");
+  EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(1));
+}
+
+TEST(TerminalTest, FollowsAWindowResize) {
+  TempDir dir;
+  PtySession session({80, 24, dir.path()});
+  ASSERT_TRUE(session.waitFor(kLine3));
+  session.resize(70, 24);
+  session.send("abcde");
+  EXPECT_TRUE(session.waitFor("abcd\r\ne")) << showBytes(session.output());
+  session.send("\r");
+  ASSERT_TRUE(session.waitFor(kClosing + "\r\n"));
+  session.send("x");
+  EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(1));
+}
+
+TEST(TerminalTest, RestoresTheTerminalOnSignals) {
+  const struct {
+    int signalNumber;
+    bool duringTyping;
+  } kCases[] = {
+      {SIGTERM, false},
+      {SIGHUP, false},
+      {SIGINT, false},
+      {SIGTERM, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE("signal " + std::to_string(c.signalNumber) +
+                 (c.duringTyping ? " while typing" : " in the final wait"));
+    TempDir dir;
+    PtySession session({80, 24, dir.path()});
+    ASSERT_TRUE(session.waitFor(kLine3));
+    if (c.duringTyping) {
+      session.send("ab");
+      ASSERT_TRUE(session.waitFor("ab"));
+    } else {
+      session.send("\r");
+      ASSERT_TRUE(session.waitFor(kClosing + "\r\n"));
+    }
+    session.sendSignal(c.signalNumber);
+    EXPECT_EQ(describeStatus(session.waitForExit()),
+              "signal " + std::to_string(c.signalNumber));
+    expectModesRestored(session);
+  }
+}
+
+TEST(TerminalTest, EndsAtOnceWhenTheTerminalHangsUp) {
+  // Started with SIGHUP ignored, the program sees the hang-up only in its
+  // reads. A half-typed name must not be acted upon: abc.txt does not
+  // exist, so opening it would end with status 1.
+  const char* const kTypedBefore[] = {"", "abc", "\r"};
+  for (const char* typed : kTypedBefore) {
+    SCOPED_TRACE(showBytes(typed));
+    TempDir dir;
+    PtyOptions options{80, 24, dir.path()};
+    options.ignoreHangup = true;
+    PtySession session(options);
+    ASSERT_TRUE(session.waitFor(kLine3));
+    session.send(typed);
+    ASSERT_TRUE(session.waitFor(
+        std::string(typed) == "\r" ? kClosing + "\r\n" : std::string(typed)));
+    session.hangUp();
+    EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(0));
+  }
+}
+
+TEST(TerminalTest, StandardOutputGetsNothing) {
+  TempDir dir;
+  PtyOptions options{80, 24, dir.path()};
+  options.captureStdout = true;
+  PtySession session(options);
+  ASSERT_TRUE(session.waitFor(kLine3));
+  session.send("missing\r");
+  ASSERT_TRUE(session.waitFor(kNotFound));
+  ASSERT_TRUE(session.waitFor(kClosing + "\r\n"));
+  session.send("x");
+  EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(1));
+  EXPECT_EQ(session.capturedStdout(), "");
+}
+
+const std::string kPlainPrompt = kLine1 + "\n\n" + kLine3;
+
+TEST(NoTerminalTest, ReadsStandardInputAndWritesStandardOutput) {
+  const std::string kMissing =
+      kPlainPrompt + "\n \n" + kNotFound + "\n \n" + kClosing + "\n";
+  const std::string kEmpty = kPlainPrompt + "\n" + kClosing + "\n";
+  const struct {
+    std::string input;
+    std::string output;
+    int exitStatus;
+    std::string unread;
+  } kCases[] = {
+      {"missing\n\n", kMissing, 1, ""},
+      {"missing\r\nxREST", kMissing, 1, "REST"},
+      {"  missing , other\n", kMissing, 1, ""},
+      {"missing", kMissing, 1, ""},
+      {"\n\n", kEmpty, 0, ""},
+      {"", kEmpty, 0, ""},
+      {" ,missing\n\nMORE\n", kEmpty, 0, "MORE\n"},
+  };
+  for (const auto& c : kCases) {
+    TempDir dir;
+    const PipeRun run = runWithoutTerminal(c.input, dir.path());
+    EXPECT_EQ(run.output, c.output) << showBytes(c.input);
+    EXPECT_EQ(describeStatus(run.status), exitedWith(c.exitStatus))
+        << showBytes(c.input);
+    EXPECT_EQ(run.unread, c.unread) << showBytes(c.input);
+  }
+}
+
+TEST(NoTerminalTest, OpensTheListingNamedInUtf8OrWindows1252) {
+  const char* const kInputs[] = {"caf\xC3\xA9\n\n", "caf\xE9\n\n"};
+  for (const char* input : kInputs) {
+    TempDir dir;
+    writeBytes(dir.file("caf\xE9.txt"), "hello");
+    const PipeRun run = runWithoutTerminal(input, dir.path());
+    EXPECT_EQ(run.output.substr(0, kPlainPrompt.size() + 23),
+              kPlainPrompt + "\ncaf\xC3\xA9.txt = 5  bytes.\n")
+        << showBytes(input);
+    EXPECT_NE(run.status, -1);
+  }
+}
+
+TEST(NoTerminalTest, SurvivesAReaderThatGoesAway) {
+  TempDir dir;
+  const PipeRun run = runWithoutTerminal("missing\n\n", dir.path(), true);
+  EXPECT_EQ(describeStatus(run.status), exitedWith(1));
+}
+
+}  // namespace
+}  // namespace listvars

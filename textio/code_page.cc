@@ -1,0 +1,188 @@
+#include "textio/code_page.h"
+
+#include <cstddef>
+
+namespace listvars {
+namespace {
+
+// Unicode characters of the Windows-1252 bytes 0x80 to 0x9F; the rest of
+// the code page is Latin-1. The undefined bytes keep their own value.
+constexpr char16_t kHighControls[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// Best fit for U+0100 to U+017F (Latin Extended-A): the letter without its
+// mark, or the code page's own byte for the few letters it holds. Letters
+// with no such fit (ligatures, kra, eng, long s) give '?'.
+constexpr char kLatinExtendedA[] =
+    "AaAaAaCcCcCcCcDd"
+    "\xD0"
+    "dEeEeEeEeEeGgGg"
+    "GgGgHhHhIiIiIiIi"
+    "Ii??JjKk?LlLlLl?"
+    "?LlNnNnNn???OoOo"
+    "Oo\x8C\x9C"
+    "RrRrRrSsSsSs"
+    "\x8A\x9A"
+    "TtTtTtUuUuUuUu"
+    "UuUuWwYy\x9F"
+    "ZzZz\x8E\x9E?";
+static_assert(sizeof(kLatinExtendedA) == 0x80 + 1,
+              "one byte for each character of U+0100 to U+017F");
+
+struct CodeRange {
+  char32_t first;
+  char32_t last;
+};
+
+// Characters that take no column of their own: combining marks and
+// zero-width formatting characters.
+constexpr CodeRange kZeroWidth[] = {
+    {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x0610, 0x061A},
+    {0x064B, 0x065F}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x200B, 0x200F},
+    {0x20D0, 0x20FF}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F},
+};
+
+// Characters that take two columns: the wide East Asian blocks, fullwidth
+// forms and the common emoji blocks.
+constexpr CodeRange kDoubleWidth[] = {
+    {0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},
+    {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},
+    {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE30, 0xFE4F},
+    {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F},
+    {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
+};
+
+template <std::size_t N>
+bool isInRanges(char32_t ch, const CodeRange (&ranges)[N]) {
+  for (const CodeRange& range : ranges) {
+    if (ch >= range.first && ch <= range.last) return true;
+  }
+  return false;
+}
+
+constexpr char32_t kReplacementChar = 0xFFFD;
+
+}  // namespace
+
+char32_t decodeCp1252(unsigned char byte) {
+  if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
+  return byte;
+}
+
+char encodeCp1252(char32_t ch) {
+  if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) return static_cast<char>(ch);
+  for (int i = 0; i < 32; ++i) {
+    if (kHighControls[i] == ch) return static_cast<char>(0x80 + i);
+  }
+  if (ch >= 0x100 && ch <= 0x17F) return kLatinExtendedA[ch - 0x100];
+  if ((ch >= 0x2000 && ch <= 0x2006) || ch == 0x3000) return ' ';
+  if (ch == 0x2010 || ch == 0x2011 || ch == 0x2212) return '-';
+  if (ch >= 0xFF01 && ch <= 0xFF5E) return static_cast<char>(ch - 0xFEE0);
+  return '?';
+}
+
+std::string encodeCp1252(std::u32string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (char32_t ch : text) bytes += encodeCp1252(ch);
+  return bytes;
+}
+
+void appendUtf8(char32_t ch, std::string& out) {
+  if ((ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF) ch = kReplacementChar;
+  if (ch < 0x80) {
+    out += static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    out += static_cast<char>(0xC0 | (ch >> 6));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else if (ch < 0x10000) {
+    out += static_cast<char>(0xE0 | (ch >> 12));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (ch >> 18));
+    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  }
+}
+
+std::string convertCp1252ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 4);
+  for (char byte : text) {
+    appendUtf8(decodeCp1252(static_cast<unsigned char>(byte)), out);
+  }
+  return out;
+}
+
+int measureColumns(char32_t ch) {
+  if (ch < 0x300) return 1;
+  if (isInRanges(ch, kZeroWidth)) return 0;
+  if (isInRanges(ch, kDoubleWidth)) return 2;
+  return 1;
+}
+
+void Utf8Decoder::feed(unsigned char byte, std::u32string& out) {
+  if (count_ > 0) {
+    if (byte >= lowest_ && byte <= highest_) {
+      bytes_[count_++] = byte;
+      value_ = (value_ << 6) | (byte & 0x3F);
+      lowest_ = 0x80;
+      highest_ = 0xBF;
+      if (count_ == needed_) {
+        out += value_;
+        count_ = 0;
+      }
+      return;
+    }
+    // The open sequence is broken: its bytes stand for themselves, and
+    // this byte starts afresh.
+    flush(out);
+  }
+
+  if (byte < 0x80) {
+    out += static_cast<char32_t>(byte);
+    return;
+  }
+  // The bounds of the second byte rule out overlong forms, surrogates and
+  // values above U+10FFFF.
+  if (byte >= 0xC2 && byte <= 0xDF) {
+    needed_ = 2;
+    value_ = byte & 0x1F;
+    lowest_ = 0x80;
+    highest_ = 0xBF;
+  } else if (byte >= 0xE0 && byte <= 0xEF) {
+    needed_ = 3;
+    value_ = byte & 0x0F;
+    lowest_ = byte == 0xE0 ? 0xA0 : 0x80;
+    highest_ = byte == 0xED ? 0x9F : 0xBF;
+  } else if (byte >= 0xF0 && byte <= 0xF4) {
+    needed_ = 4;
+    value_ = byte & 0x07;
+    lowest_ = byte == 0xF0 ? 0x90 : 0x80;
+    highest_ = byte == 0xF4 ? 0x8F : 0xBF;
+  } else {
+    out += decodeCp1252(byte);
+    return;
+  }
+  bytes_[0] = byte;
+  count_ = 1;
+}
+
+void Utf8Decoder::finish(std::u32string& out) {
+  if (count_ > 0) flush(out);
+}
+
+void Utf8Decoder::flush(std::u32string& out) {
+  for (int i = 0; i < count_; ++i) out += decodeCp1252(bytes_[i]);
+  count_ = 0;
+  lowest_ = 0x80;
+  highest_ = 0xBF;
+}
+
+}  // namespace listvars

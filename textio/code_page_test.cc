@@ -1,0 +1,221 @@
+#include "textio/code_page.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace listvars {
+namespace {
+
+// Shows characters as U+XXXX in failure messages.
+std::string showChars(const std::u32string& chars) {
+  std::string shown;
+  for (char32_t ch : chars) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "U+%04X ", static_cast<unsigned>(ch));
+    shown += buffer;
+  }
+  return shown;
+}
+
+std::string showBytes(const std::string& bytes) {
+  std::string shown;
+  for (char byte : bytes) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%02X ",
+                  static_cast<unsigned char>(byte));
+    shown += buffer;
+  }
+  return shown;
+}
+
+TEST(CodePageTest, DecodesCp1252) {
+  const struct {
+    unsigned char byte;
+    char32_t expected;
+  } kCases[] = {
+      {0x41, U'A'},   {0x00, 0x0000}, {0x7F, 0x007F}, {0x80, 0x20AC},
+      {0x81, 0x0081}, {0x85, 0x2026}, {0x8A, 0x0160}, {0x8D, 0x008D},
+      {0x8F, 0x008F}, {0x90, 0x0090}, {0x92, 0x2019}, {0x9C, 0x0153},
+      {0x9D, 0x009D}, {0x9F, 0x0178}, {0xA0, 0x00A0}, {0xE9, 0x00E9},
+      {0xFF, 0x00FF},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(decodeCp1252(c.byte), c.expected) << "byte " << int{c.byte};
+  }
+}
+
+TEST(CodePageTest, EveryByteSurvivesTheRoundTrip) {
+  for (int byte = 0; byte < 256; ++byte) {
+    EXPECT_EQ(static_cast<unsigned char>(
+                  encodeCp1252(decodeCp1252(static_cast<unsigned char>(byte)))),
+              byte);
+  }
+}
+
+TEST(CodePageTest, EncodesWithTheSystemsBestFit) {
+  const struct {
+    char32_t ch;
+    char expected;
+  } kCases[] = {
+      // The code page's own characters.
+      {U'A', 'A'},
+      {0x00E9, '\xE9'},
+      {0x20AC, '\x80'},
+      {0x2013, '\x96'},
+      {0x0081, '\x81'},
+      // C1 controls that the code page replaced by letters have no byte.
+      {0x0080, '?'},
+      {0x009F, '?'},
+      // Latin Extended-A: the letter without its mark, or its own byte.
+      {0x0100, 'A'},
+      {0x0107, 'c'},
+      {0x0110, '\xD0'},
+      {0x0131, 'i'},
+      {0x0141, 'L'},
+      {0x0142, 'l'},
+      {0x0152, '\x8C'},
+      {0x0160, '\x8A'},
+      {0x0178, '\x9F'},
+      {0x017A, 'z'},
+      {0x017D, '\x8E'},
+      {0x0132, '?'},
+      {0x0138, '?'},
+      {0x014A, '?'},
+      {0x017F, '?'},
+      // Spaces, hyphens and fullwidth forms.
+      {0x2000, ' '},
+      {0x2003, ' '},
+      {0x2006, ' '},
+      {0x2009, '?'},
+      {0x3000, ' '},
+      {0x2010, '-'},
+      {0x2011, '-'},
+      {0x2212, '-'},
+      {0x2012, '?'},
+      {0xFF01, '!'},
+      {0xFF0C, ','},
+      {0xFF21, 'A'},
+      {0xFF5E, '~'},
+      {0xFF5F, '?'},
+      {0xFF00, '?'},
+      // Everything else.
+      {0x0180, '?'},
+      {0x4E2D, '?'},
+      {0x1F600, '?'},
+      {0x10FFFF, '?'},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(encodeCp1252(c.ch), c.expected)
+        << showChars(std::u32string(1, c.ch));
+  }
+  EXPECT_EQ(encodeCp1252(U"\u0141\u00F3d\u017A \uFF21\u4E2D"),
+            "L\xF3"
+            "dz A?");
+}
+
+TEST(CodePageTest, WritesUtf8) {
+  const struct {
+    char32_t ch;
+    const char* expected;
+  } kCases[] = {
+      {U'A', "A"},
+      {0x00E9, "\xC3\xA9"},
+      {0x07FF, "\xDF\xBF"},
+      {0x0800, "\xE0\xA0\x80"},
+      {0x20AC, "\xE2\x82\xAC"},
+      {0xFFFF, "\xEF\xBF\xBF"},
+      {0x1F600, "\xF0\x9F\x98\x80"},
+      {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+      {0xD800, "\xEF\xBF\xBD"},
+      {0x110000, "\xEF\xBF\xBD"},
+  };
+  for (const auto& c : kCases) {
+    std::string out = "<";
+    appendUtf8(c.ch, out);
+    EXPECT_EQ(out, std::string("<") + c.expected)
+        << showChars(std::u32string(1, c.ch));
+  }
+  EXPECT_EQ(convertCp1252ToUtf8("caf\xE9 \x80\x81"),
+            "caf\xC3\xA9 \xE2\x82\xAC\xC2\x81");
+  EXPECT_EQ(convertCp1252ToUtf8(""), "");
+}
+
+TEST(CodePageTest, MeasuresColumns) {
+  const struct {
+    char32_t ch;
+    int expected;
+  } kCases[] = {
+      {U'a', 1},    {0x00E9, 1},  {0x0301, 0}, {0x036F, 0}, {0x0370, 1},
+      {0x200B, 0},  {0x20D7, 0},  {0xFE0F, 0}, {0x1100, 2}, {0x3042, 2},
+      {0x4E2D, 2},  {0xAC00, 2},  {0xD7A4, 1}, {0xFF21, 2}, {0xFF61, 1},
+      {0x1F600, 2}, {0x20000, 2}, {0x2070, 1},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(measureColumns(c.ch), c.expected)
+        << showChars(std::u32string(1, c.ch));
+  }
+}
+
+TEST(CodePageTest, DecodesUtf8ByteByByte) {
+  const struct {
+    std::string bytes;
+    std::u32string expected;
+  } kCases[] = {
+      {"abc", U"abc"},
+      {"caf\xC3\xA9", U"caf\u00E9"},
+      {"\xE2\x82\xAC", U"\u20AC"},
+      {"\xF0\x9F\x98\x80", U"\U0001F600"},
+      {"\xEF\xBF\xBF", U"\uFFFF"},
+      {"\xF4\x8F\xBF\xBF", U"\U0010FFFF"},
+      {std::string("a\0b", 3), std::u32string(U"a\0b", 3)},
+      // Bytes of no valid sequence stand for their Windows-1252 characters.
+      {"caf\xE9", U"caf\u00E9"},
+      {"\x80", U"\u20AC"},
+      {"\x81\x9D", U"\u0081\u009D"},
+      {"\xFF\xF5", U"\u00FF\u00F5"},
+      {"\xC0\xAF", U"\u00C0\u00AF"},                      // overlong
+      {"\xC1\xBF", U"\u00C1\u00BF"},                      // overlong
+      {"\xE0\x80\xAF", U"\u00E0\u20AC\u00AF"},            // overlong
+      {"\xF0\x8F\xBF\xBF", U"\u00F0\u008F\u00BF\u00BF"},  // overlong
+      {"\xED\xA0\x80", U"\u00ED\u00A0\u20AC"},            // surrogate
+      {"\xF4\x90\x80\x80", U"\u00F4\u0090\u20AC\u20AC"},  // above U+10FFFF
+      {"\xE2\x82"
+       "A",
+       U"\u00E2\u201AA"},                 // cut short
+      {"\xC3\xC3\xA9", U"\u00C3\u00E9"},  // a new lead
+      {"\xF0\x9F\x98\n", U"\u00F0\u0178\u02DC\n"},
+      // Cut short by the end of the input.
+      {"x\xE2\x82", U"x\u00E2\u201A"},
+      {"\xC3", U"\u00C3"},
+  };
+  for (const auto& c : kCases) {
+    Utf8Decoder decoder;
+    std::u32string out;
+    for (char byte : c.bytes) {
+      decoder.feed(static_cast<unsigned char>(byte), out);
+    }
+    decoder.finish(out);
+    EXPECT_EQ(out, c.expected)
+        << showBytes(c.bytes) << "gave " << showChars(out);
+    EXPECT_FALSE(decoder.pending());
+  }
+}
+
+TEST(CodePageTest, DecoderHoldsAnOpenSequence) {
+  Utf8Decoder decoder;
+  std::u32string out;
+  decoder.feed(0xE2, out);
+  decoder.feed(0x82, out);
+  EXPECT_TRUE(decoder.pending());
+  EXPECT_EQ(out, U"");
+  decoder.feed(0xAC, out);
+  EXPECT_FALSE(decoder.pending());
+  EXPECT_EQ(out, U"\u20AC");
+  decoder.finish(out);
+  EXPECT_EQ(out, U"\u20AC");
+}
+
+}  // namespace
+}  // namespace listvars
