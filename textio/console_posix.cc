@@ -176,12 +176,14 @@ class FdByteSink final : public ByteSink {
   bool broken_ = false;
 };
 
-// The console of a process without a terminal.
+// Standard input and output. A base of the console below, so that they
+// are built before the console that holds references to them.
 struct StandardStreams {
   FdByteSource input{STDIN_FILENO};
   FdByteSink output{STDOUT_FILENO};
 };
 
+// The console of a process without a terminal.
 class StandardStreamsConsole final : private StandardStreams,
                                      public StreamConsole {
  public:

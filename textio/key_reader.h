@@ -53,6 +53,7 @@ class KeyReader {
   // take to arrive before what came so far stands alone.
   static constexpr int kSequenceTimeoutMs = 50;
 
+  // Reads from `source`, which must outlive the reader.
   explicit KeyReader(ByteSource& source) : source_(source) {}
 
   // Returns the next key, waiting as long as it takes for it. A whole
