@@ -21,7 +21,9 @@
 
 namespace listvars {
 
+// The longest variable name that the scanner picks out.
 inline constexpr std::size_t kMaxVariableBytes = 2;
+// The length of every translator label, such as 001.002.
 inline constexpr std::size_t kLabelBytes = 7;
 // The longest key: a variable, one space and a label.
 inline constexpr std::size_t kMaxKeyBytes = kMaxVariableBytes + 1 + kLabelBytes;
@@ -30,11 +32,13 @@ inline constexpr std::size_t kMaxKeyBytes = kMaxVariableBytes + 1 + kLabelBytes;
 // comparing two PackedKeys gives the text order of their texts (unsigned
 // bytes, and a text that is the beginning of another first). The bytes stand
 // big-endian from the top of `head`, then of `tail`, padded with zero bytes;
-// the length fills the lowest byte of `tail`. Zero padding alone would make
-// "A" and "A\0" equal, and the length breaks exactly that tie: padded texts
-// that are equal differ only in how many of their trailing zeros are real,
-// and the shorter one is then the beginning of the longer. The empty text,
-// PackedKey{}, is all zero and so the smallest key.
+// the length fills the lowest byte of `tail`. Where two padded texts
+// differ, the first difference is either a real one or a nonzero byte of the
+// longer text against padding, which makes the shorter text its beginning;
+// both give the text order. Padded texts that are equal ("A" and "A\0") differ
+// only in how many of their trailing zeros are real, and the length, compared
+// last, puts the shorter first. The empty text, PackedKey{}, is all zero and
+// so the smallest key.
 class PackedKey {
  public:
   // Packs `text`, which holds at most kMaxKeyBytes bytes; further bytes are
@@ -70,11 +74,14 @@ class PackedKey {
   // lowest byte.
   constexpr std::uint32_t tail() const { return words_[2]; }
 
+  // The number of bytes of the text.
   constexpr std::size_t length() const { return words_[2] & 0xFFu; }
+  // Whether the text is empty.
   constexpr bool isBlank() const {
     return (words_[0] | words_[1] | words_[2]) == 0;
   }
 
+  // The text order of the two texts, and their equality.
   friend constexpr bool operator<(const PackedKey& a, const PackedKey& b) {
     const std::uint64_t headA = a.head();
     const std::uint64_t headB = b.head();
