@@ -1,8 +1,7 @@
 #include "app/main_dialogue.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <new>
 #include <string>
@@ -55,14 +54,13 @@ TEST(MainDialogueTest, ANormalRunShowsSizeCountAndSummary) {
   const DialogueRun run = runWith(name);
   EXPECT_EQ(run.status, kExitDone);
   EXPECT_EQ(run.waits, 1);
-  EXPECT_EQ(run.transcript,
-            kPrompt + name + "\n" + name + ".txt = " +
-                std::to_string(kListing.size()) + "  bytes.\n" +
-                "Nombre de TRANSLATOR =  2 \n"
-                "Nbre variables utilis\xE9"
-                "es :  5 \n"
-                "liste des variables dans : " +
-                name + "-Liste Variables.txt\n" + kClosing);
+  EXPECT_EQ(run.transcript, kPrompt + name + "\n" + name + ".txt = " +
+                                std::to_string(kListing.size()) + "  bytes.\n" +
+                                "Nombre de TRANSLATOR =  2 \n"
+                                "Nbre variables utilis\xE9"
+                                "es :  5 \n"
+                                "liste des variables dans : " +
+                                name + "-Liste Variables.txt\n" + kClosing);
   const std::string dashes(name.size() + 4, '-');
   EXPECT_EQ(readBytes(name + "-Liste Variables.txt"),
             name + ".txt\r\n" + dashes +
@@ -99,7 +97,9 @@ TEST(MainDialogueTest, AnEmptyNameGoesStraightToTheEnd) {
 TEST(MainDialogueTest, FailuresBeforeTheReportShowTheirMessage) {
   TempDir dir;
   writeBytes(dir.file("empty.txt"), "");
-  writeBytes(dir.file("mark.txt"), "\x1a" "Translator 1.1:");
+  writeBytes(dir.file("mark.txt"),
+             "\x1a"
+             "Translator 1.1:");
   ::mkdir(dir.file("folder.txt").c_str(), 0755);
   const struct {
     std::string typed;
@@ -119,8 +119,8 @@ TEST(MainDialogueTest, FailuresBeforeTheReportShowTheirMessage) {
     const std::string before = readBytes(report);
     const DialogueRun run = runWith(c.typed);
     EXPECT_EQ(run.status, kExitHandledError) << c.typed;
-    EXPECT_EQ(run.transcript, kPrompt + c.typed + "\n \n" + c.message +
-                                  "\n \n" + kClosing)
+    EXPECT_EQ(run.transcript,
+              kPrompt + c.typed + "\n \n" + c.message + "\n \n" + kClosing)
         << c.typed;
     EXPECT_EQ(run.waits, 1);
     EXPECT_EQ(readBytes(report), before) << c.typed;
@@ -134,8 +134,8 @@ TEST(MainDialogueTest, AFailureInTheReportSkipsTheSummary) {
   ::mkdir((name + "-Liste Variables.txt").c_str(), 0755);
   const DialogueRun run = runWith(name);
   EXPECT_EQ(run.status, kExitHandledError);
-  EXPECT_EQ(run.transcript, kPrompt + name + "\n" + name + ".txt = " +
-                                std::to_string(kListing.size()) +
+  EXPECT_EQ(run.transcript, kPrompt + name + "\n" + name +
+                                ".txt = " + std::to_string(kListing.size()) +
                                 "  bytes.\n"
                                 "Nombre de TRANSLATOR =  2 \n"
                                 " \nErreur :  70 \n \n" +

@@ -1,8 +1,7 @@
 // End to end on the example listing: a user types its name at the prompt
 // and gets the console lines and, byte for byte, the report kept beside it.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <string>
 

@@ -20,8 +20,8 @@ bool cutAtMark(std::string& text, std::size_t from) {
   const void* mark =
       std::memchr(text.data() + from, kEndOfFileMark, text.size() - from);
   if (mark == nullptr) return false;
-  text.resize(static_cast<std::size_t>(static_cast<const char*>(mark) -
-                                       text.data()));
+  text.resize(
+      static_cast<std::size_t>(static_cast<const char*>(mark) - text.data()));
   if (text.size() < text.capacity() / 2) text.shrink_to_fit();
   return true;
 }
