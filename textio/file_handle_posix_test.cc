@@ -10,22 +10,13 @@
 #include <chrono>
 #include <string>
 
+#include "tests/error_of.h"
 #include "tests/temp_dir.h"
 #include "textio/run_error.h"
 #include "textio/text_file.h"
 
 namespace listvars {
 namespace {
-
-template <typename Operation>
-int errorOf(Operation&& operation) {
-  try {
-    operation();
-  } catch (const RunError& error) {
-    return error.number();
-  }
-  return 0;
-}
 
 // Another process that holds an exclusive lock on a file for as long as
 // this object lives.

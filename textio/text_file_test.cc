@@ -4,22 +4,12 @@
 
 #include <string>
 
+#include "tests/error_of.h"
 #include "tests/temp_dir.h"
 #include "textio/run_error.h"
 
 namespace listvars {
 namespace {
-
-// Runs `operation` and returns the error number it raised, or 0.
-template <typename Operation>
-int errorOf(Operation&& operation) {
-  try {
-    operation();
-  } catch (const RunError& error) {
-    return error.number();
-  }
-  return 0;
-}
 
 TEST(TextFileTest, ReadsTheWholeFileUpToTheEndOfFileMark) {
   const struct {
