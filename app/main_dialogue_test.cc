@@ -1,8 +1,8 @@
 #include "app/main_dialogue.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <new>
 #include <string>
 
@@ -100,7 +100,12 @@ TEST(MainDialogueTest, FailuresBeforeTheReportShowTheirMessage) {
   writeBytes(dir.file("mark.txt"),
              "\x1a"
              "Translator 1.1:");
-  ::mkdir(dir.file("folder.txt").c_str(), 0755);
+  std::filesystem::create_directory(dir.file("folder.txt"));
+  // Listings whose names hold "*" and "?" exist, so only the check of the
+  // name, made before any file is touched, stops them. (Windows cannot
+  // create such files; there the check has nothing to stop.)
+  writeBytes(dir.file("a*.txt"), kListing);
+  writeBytes(dir.file("q?.txt"), kListing);
   const struct {
     std::string typed;
     std::string message;
@@ -111,6 +116,7 @@ TEST(MainDialogueTest, FailuresBeforeTheReportShowTheirMessage) {
       {dir.file("empty"), "Erreur :  62 "},
       {dir.file("mark"), "Erreur :  62 "},
       {dir.file("a*"), "Erreur :  64 "},
+      {dir.file("q?"), "Erreur :  64 "},
       {dir.file("folder"), "Erreur :  70 "},
   };
   for (const auto& c : kCases) {
@@ -131,7 +137,7 @@ TEST(MainDialogueTest, AFailureInTheReportSkipsTheSummary) {
   TempDir dir;
   const std::string name = dir.file("export");
   writeBytes(name + ".txt", kListing);
-  ::mkdir((name + "-Liste Variables.txt").c_str(), 0755);
+  std::filesystem::create_directory(name + "-Liste Variables.txt");
   const DialogueRun run = runWith(name);
   EXPECT_EQ(run.status, kExitHandledError);
   EXPECT_EQ(run.transcript, kPrompt + name + "\n" + name +

@@ -1,7 +1,7 @@
 #include "report/report_writer.h"
 
 #include <cstdint>
-#include <cstring>
+#include <string>
 
 #include "textio/text.h"
 
@@ -32,19 +32,32 @@ void writeHeading(TextFile& file, std::string_view heading) {
   writeLine(file, repeatChar(textLength(heading), '-'));
 }
 
+// Lines are put together in a buffer of this size and handed to the file
+// a buffer at a time.
+constexpr std::size_t kLineBufferBytes = std::size_t{1} << 20;
+constexpr std::size_t kLongestKeyLine = kMaxKeyBytes + 2;
+
 // Writes one line per key that the table shows, with its line end, and
-// returns how many there were. Each line is put together on the stack and
-// handed to the file as one item.
+// returns how many there were.
 std::int64_t writeKeys(TextFile& file, const UsageTable& table) {
+  std::string buffer(kLineBufferBytes + kLongestKeyLine, '\0');
+  char* const begin = buffer.data();
+  char* const full = begin + kLineBufferBytes;
+  char* out = begin;
   std::int64_t lines = 0;
-  table.forEachKey([&](std::string_view key) {
-    char line[kMaxKeyBytes + 2];
-    std::memcpy(line, key.data(), key.size());
-    line[key.size()] = '\r';
-    line[key.size() + 1] = '\n';
-    file.writeItem(std::string_view(line, key.size() + 2));
+  table.forEachPackedKey([&](const PackedKey& key) {
+    if (out >= full) {
+      file.writeItem(
+          std::string_view(begin, static_cast<std::size_t>(out - begin)));
+      out = begin;
+    }
+    out += key.toText(out);
+    *out++ = '\r';
+    *out++ = '\n';
     ++lines;
   });
+  file.writeItem(
+      std::string_view(begin, static_cast<std::size_t>(out - begin)));
   return lines;
 }
 

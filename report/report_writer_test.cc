@@ -226,6 +226,7 @@ TEST(ReportWriterTest, SummaryShowsTheSecondSectionCount) {
                                  "liste des variables dans : " + reportName}));
 }
 
+#ifndef _WIN32  // the full disk is a symbolic link to /dev/full
 // A report that cannot be written raises the file's error, prints no
 // summary, and leaves the channel as the failure left it.
 TEST(ReportWriterTest, FailureSkipsTheSummary) {
@@ -269,6 +270,7 @@ TEST(ReportWriterTest, FailureSkipsTheSummary) {
     EXPECT_TRUE(console.lines().empty()) << c.what;
   }
 }
+#endif  // _WIN32
 
 // The report, the summary and the order in which they come, against the
 // literal model, on many random tables.

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
+#include <cstdio>
+static double nowMs(){return std::chrono::duration<double,std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();}
 
 namespace listvars {
 namespace {
@@ -60,6 +63,196 @@ bool hasEmptyColumns(const PackedKey& key) {
   return key.length() < kShortestRealKey;
 }
 
+// The key "variable label" of an appended row, packed without building its
+// text: the space and the label make one word, which the variable's bytes
+// push down.
+PackedKey packRow(std::string_view variable, std::string_view translator) {
+  std::uint64_t spaceLabel = kSpace;
+  if (translator.size() == kLabelBytes) {
+    for (std::size_t i = 0; i < kLabelBytes; ++i) {
+      spaceLabel =
+          (spaceLabel << 8) | static_cast<unsigned char>(translator[i]);
+    }
+  } else {
+    for (std::size_t i = 0; i < kLabelBytes; ++i) {
+      const unsigned char byte = i < translator.size()
+                                     ? static_cast<unsigned char>(translator[i])
+                                     : ' ';
+      spaceLabel = (spaceLabel << 8) | byte;
+    }
+  }
+  std::uint64_t head = 0;
+  for (std::size_t i = 0; i < variable.size(); ++i) {
+    head |= std::uint64_t{static_cast<unsigned char>(variable[i])}
+            << (56 - 8 * i);
+  }
+  const unsigned shift = static_cast<unsigned>(8 * variable.size());
+  head |= spaceLabel >> shift;
+  const std::uint32_t rest =
+      shift == 0
+          ? 0
+          : static_cast<std::uint32_t>((spaceLabel << (64 - shift)) >> 32);
+  return PackedKey::fromParts(
+      head,
+      rest | static_cast<std::uint32_t>(variable.size() + 1 + kLabelBytes));
+}
+
+// Groups of rows up to this size are put in order by insertion.
+constexpr std::ptrdiff_t kInsertionSortRows = 16;
+
+// Sorts the group [begin, end) of keys that share their head, and removes
+// its repetitions; returns the group's new end.
+PackedKey* sortGroup(PackedKey* begin, PackedKey* end) {
+  if (end - begin > kInsertionSortRows) {
+    std::sort(begin, end);
+  } else {
+    for (PackedKey* it = begin + 1; it < end; ++it) {
+      const PackedKey key = *it;
+      PackedKey* hole = it;
+      while (hole != begin && key.tail() < (hole - 1)->tail()) {
+        *hole = *(hole - 1);
+        --hole;
+      }
+      *hole = key;
+    }
+  }
+  return std::unique(begin, end);
+}
+
+// Up to this many ascending runs are merged; more are sorted.
+constexpr std::size_t kMostMergedRuns = 4096;
+
+// A place in a sequence of blocks of keys: a block and a row in it.
+struct BlockPlace {
+  std::size_t block = 0;
+  std::size_t row = 0;
+  friend bool operator==(const BlockPlace& a, const BlockPlace& b) {
+    return a.block == b.block && a.row == b.row;
+  }
+};
+
+// Moves `place` to the next row of `blocks`, none of which is empty; past
+// the last row it stands at row 0 of the block after the last.
+void stepPlace(const std::vector<std::vector<PackedKey>>& blocks,
+               BlockPlace& place) {
+  if (++place.row == blocks[place.block].size()) {
+    ++place.block;
+    place.row = 0;
+  }
+}
+
+// Returns where each ascending run of the keys in `blocks` starts, the
+// first at the first key, with at most `most` + 1 entries: an answer with
+// more than `most` runs is cut short there.
+std::vector<BlockPlace> findRuns(
+    const std::vector<std::vector<PackedKey>>& blocks, std::size_t most) {
+  std::vector<BlockPlace> starts = {BlockPlace{}};
+  const PackedKey* last = nullptr;
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    for (std::size_t r = 0; r < blocks[b].size(); ++r) {
+      const PackedKey& key = blocks[b][r];
+      if (last != nullptr && key < *last) {
+        starts.push_back(BlockPlace{b, r});
+        if (starts.size() > most) return starts;
+      }
+      last = &key;
+    }
+  }
+  return starts;
+}
+
+// One run being merged: its next key, where that key stands, and where the
+// run ends.
+struct RunCursor {
+  PackedKey key;
+  BlockPlace at;
+  BlockPlace end;
+};
+
+// Appends to `out` the keys of `blocks`, whose ascending runs start at
+// `starts`, in ascending order and without repetitions: a merge of the
+// runs, which takes the smallest next key from a heap of the runs.
+void mergeRuns(const std::vector<std::vector<PackedKey>>& blocks,
+               const std::vector<BlockPlace>& starts,
+               std::vector<PackedKey>& out) {
+  std::vector<RunCursor> heap;
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    const BlockPlace end =
+        i + 1 < starts.size() ? starts[i + 1] : BlockPlace{blocks.size(), 0};
+    heap.push_back(
+        RunCursor{blocks[starts[i].block][starts[i].row], starts[i], end});
+  }
+  const auto later = [](const RunCursor& a, const RunCursor& b) {
+    return b.key < a.key;
+  };
+  std::make_heap(heap.begin(), heap.end(), later);
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), later);
+    RunCursor& run = heap.back();
+    if (out.empty() || out.back() != run.key) out.push_back(run.key);
+    stepPlace(blocks, run.at);
+    if (run.at == run.end) {
+      heap.pop_back();
+    } else {
+      run.key = blocks[run.at.block][run.at.row];
+      std::push_heap(heap.begin(), heap.end(), later);
+    }
+  }
+}
+
+// Variables are counted by a code: 0 for the empty name, 1 + b for the
+// one-byte name b, 257 + 256 * b1 + b2 for the name b1 b2.
+constexpr std::size_t kOneByteCodes = 1;
+constexpr std::size_t kTwoByteCodes = kOneByteCodes + 256;
+constexpr std::size_t kVariableCodes = kTwoByteCodes + 256 * 256;
+
+// The code of the variable of a translator-first key "label v".
+std::size_t variableCode(const PackedKey& key) {
+  const std::size_t bytes = key.tail() >> 16;
+  switch (key.length() - kShortestRealKey) {
+    case 0:
+      return 0;
+    case 1:
+      return kOneByteCodes + (bytes >> 8);
+    default:
+      return kTwoByteCodes + bytes;
+  }
+}
+
+// The text variable + " " of the variable with code `code`, packed like a
+// PackedKey into one word (its bytes from the top, its length in the lowest
+// byte), so that comparing two such words gives the text order.
+std::uint32_t variableSpaceText(std::size_t code) {
+  if (code < kOneByteCodes) return (std::uint32_t{0x20} << 24) | 1;
+  if (code < kTwoByteCodes) {
+    return (static_cast<std::uint32_t>(code - kOneByteCodes) << 24) |
+           (std::uint32_t{0x20} << 16) | 2;
+  }
+  return (static_cast<std::uint32_t>(code - kTwoByteCodes) << 16) |
+         (std::uint32_t{0x20} << 8) | 3;
+}
+
+// Whether, among the variables counted in `counts`, one followed by a space
+// is the beginning of another followed by a space: the empty name next to
+// a name that begins with a space, or a name b next to the name b and a
+// space. For those pairs the label, not the variable alone, decides the
+// order of their variable-first keys.
+bool hasNestedVariables(const std::vector<std::uint32_t>& counts) {
+  if (counts[0] != 0) {
+    if (counts[kOneByteCodes + 0x20] != 0) return true;
+    for (std::size_t b = 0; b < 256; ++b) {
+      if (counts[kTwoByteCodes + 0x20 * 256 + b] != 0) return true;
+    }
+  }
+  for (std::size_t b = 0; b < 256; ++b) {
+    if (counts[kOneByteCodes + b] != 0 &&
+        counts[kTwoByteCodes + b * 256 + 0x20] != 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 PackedKey PackedKey::fromText(std::string_view text) {
@@ -82,20 +275,13 @@ void UsageTable::append(std::string_view variable,
   variable = variable.substr(0, kMaxVariableBytes);
   translator = translator.substr(0, kLabelBytes);
 
-  char text[kMaxKeyBytes];
-  std::size_t length = variable.size();
-  std::copy(variable.begin(), variable.end(), text);
-  text[length++] = ' ';
-  std::copy(translator.begin(), translator.end(), text + length);
-  std::fill(text + length + translator.size(), text + length + kLabelBytes,
-            ' ');
-  length += kLabelBytes;
+  if (prepared_ != Prepared::kNothing) dropPrepared();
 
   if (blocks_.empty() || blocks_.back().size() == kBlockRows) {
     blocks_.emplace_back();
     blocks_.back().reserve(kBlockRows);
   }
-  blocks_.back().push_back(PackedKey::fromText(std::string_view(text, length)));
+  blocks_.back().push_back(packRow(variable, translator));
   ++count_;
 }
 
@@ -110,13 +296,153 @@ void UsageTable::gatherBlocks() {
 }
 
 void UsageTable::consolidate() {
+  if (onlyFilled_) {
+    consolidateFilledRows();
+    return;
+  }
   buildVariableKeys();
   sortByKey();
   removeDuplicates();
   sortByKey();
 }
 
+void UsageTable::consolidateFilledRows() {
+  double T0=nowMs();
+  // The rows are worked on where append put them: in its blocks, with rows
+  // that an earlier operation gathered as one more block in front.
+  if (!rows_.empty()) {
+    gatherBlocks();
+    blocks_.insert(blocks_.begin(), std::move(rows_));
+    rows_ = std::vector<PackedKey>();
+  }
+  const std::size_t total = static_cast<std::size_t>(count_);
+
+  // The rows by translator: each run of rows with the same label (the rows
+  // of one translator, or of neighbours with the same label) becomes one
+  // group of translator-first keys, put in order, rid of repetitions and
+  // counted by variable while it is at hand. The groups are written back
+  // over the rows already read, which they never outnumber.
+  std::vector<std::uint32_t> slots(kVariableCodes, 0);
+  std::vector<PackedKey> group;
+  std::size_t outBlock = 0;
+  std::size_t outRow = 0;
+  std::size_t distinct = 0;
+  const auto closeGroup = [&] {
+    const auto end = sortGroup(group.data(), group.data() + group.size());
+    for (const PackedKey* key = group.data(); key != end; ++key) {
+      ++slots[variableCode(*key)];
+      if (outRow == blocks_[outBlock].size()) {
+        ++outBlock;
+        outRow = 0;
+      }
+      blocks_[outBlock][outRow++] = *key;
+    }
+    distinct += static_cast<std::size_t>(end - group.data());
+    group.clear();
+  };
+  for (const std::vector<PackedKey>& block : blocks_) {
+    for (const PackedKey& row : block) {
+      const PackedKey key = translatorFirst(row);
+      if (!group.empty() && key.head() != group.front().head()) closeGroup();
+      group.push_back(key);
+    }
+  }
+  if (!group.empty()) closeGroup();
+  if (distinct == 0) {
+    blocks_.clear();
+  } else {
+    blocks_[outBlock].resize(outRow);
+    blocks_.resize(outBlock + 1);
+  }
+
+  // Groups whose labels come in ascending order are in order already. Out
+  // of order, the keys are merged from their ascending runs (or sorted,
+  // when the runs are many and short) into one array, which is copied back
+  // into the blocks: so at no time are more than two copies of the rows
+  // held.
+  double T1=nowMs();
+  const std::vector<BlockPlace> runs = findRuns(blocks_, kMostMergedRuns);
+  double T2=nowMs();
+  if (runs.size() > 1) {
+    std::vector<PackedKey> keys;
+    keys.reserve(distinct);
+    if (runs.size() <= kMostMergedRuns) {
+      mergeRuns(blocks_, runs, keys);
+    } else {
+      for (const std::vector<PackedKey>& block : blocks_) {
+        keys.insert(keys.end(), block.begin(), block.end());
+      }
+      std::sort(keys.begin(), keys.end());
+      keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    }
+    distinct = keys.size();
+    std::fill(slots.begin(), slots.end(), 0);
+    auto from = keys.begin();
+    std::size_t used = 0;
+    while (from != keys.end()) {
+      std::vector<PackedKey>& block = blocks_[used++];
+      const std::size_t rows = std::min<std::size_t>(
+          block.size(), static_cast<std::size_t>(keys.end() - from));
+      block.assign(from, from + static_cast<std::ptrdiff_t>(rows));
+      from += static_cast<std::ptrdiff_t>(rows);
+    }
+    blocks_.resize(used);
+    std::vector<PackedKey>().swap(keys);
+    for (const std::vector<PackedKey>& block : blocks_) {
+      for (const PackedKey& key : block) ++slots[variableCode(key)];
+    }
+  }
+
+  double T3=nowMs();
+  // The same distinct rows by variable, with their labels still ascending
+  // within each variable, behind the blank rows that the repetitions leave.
+  const std::size_t blanks = total - distinct;
+  rows_.assign(total, PackedKey{});
+  if (hasNestedVariables(slots)) {
+    auto place = rows_.begin() + static_cast<std::ptrdiff_t>(blanks);
+    for (const std::vector<PackedKey>& block : blocks_) {
+      for (const PackedKey& key : block) *place++ = variableFirst(key);
+    }
+    std::sort(rows_.begin() + static_cast<std::ptrdiff_t>(blanks), rows_.end());
+  } else {
+    std::vector<std::uint32_t> present;
+    for (std::size_t code = 0; code < kVariableCodes; ++code) {
+      if (slots[code] != 0) present.push_back(static_cast<std::uint32_t>(code));
+    }
+    std::sort(present.begin(), present.end(),
+              [](std::uint32_t a, std::uint32_t b) {
+                return variableSpaceText(a) < variableSpaceText(b);
+              });
+    std::size_t next = blanks;
+    for (const std::uint32_t code : present) {
+      const std::uint32_t rows = slots[code];
+      slots[code] = static_cast<std::uint32_t>(next);
+      next += rows;
+    }
+    PackedKey* const target = rows_.data();
+    for (const std::vector<PackedKey>& block : blocks_) {
+      for (const PackedKey& key : block) {
+        target[slots[variableCode(key)]++] = variableFirst(key);
+      }
+    }
+  }
+
+  double T4=nowMs(); std::fprintf(stderr,"groups %.0f findruns %.0f merge %.0f scatter %.0f runs %zu\n",T1-T0,T2-T1,T3-T2,T4-T3,runs.size());
+  form_ = KeyForm::kVariableFirst;
+  onlyFilled_ = false;
+  byTranslator_.swap(blocks_);
+  blocks_.clear();
+  prepared_ = Prepared::kConsolidated;
+}
+
+void UsageTable::dropPrepared() {
+  prepared_ = Prepared::kNothing;
+  std::vector<std::vector<PackedKey>>().swap(byTranslator_);
+}
+
 void UsageTable::buildVariableKeys() {
+  dropPrepared();
+  onlyFilled_ = false;
   gatherBlocks();
   const KeyForm from = form_;
   form_ = KeyForm::kVariableFirst;
@@ -132,6 +458,10 @@ void UsageTable::buildVariableKeys() {
 }
 
 void UsageTable::buildTranslatorKeys() {
+  const bool consolidated =
+      prepared_ == Prepared::kConsolidated && blocks_.empty();
+  if (!consolidated) dropPrepared();
+  onlyFilled_ = false;
   gatherBlocks();
   const KeyForm from = form_;
   form_ = KeyForm::kTranslatorFirst;
@@ -139,9 +469,26 @@ void UsageTable::buildTranslatorKeys() {
   for (PackedKey& row : rows_) {
     row = hasEmptyColumns(row) ? PackedKey{} : translatorFirst(row);
   }
+  if (consolidated) prepared_ = Prepared::kTranslatorKeysBuilt;
 }
 
 void UsageTable::sortByKey() {
+  if (prepared_ == Prepared::kTranslatorKeysBuilt) {
+    // The blank rows stand in front already; the others take the order
+    // that consolidate found for them.
+    assert(blocks_.empty());
+    std::size_t distinct = 0;
+    for (const std::vector<PackedKey>& block : byTranslator_) {
+      distinct += block.size();
+    }
+    auto place = rows_.end() - static_cast<std::ptrdiff_t>(distinct);
+    for (const std::vector<PackedKey>& block : byTranslator_) {
+      place = std::copy(block.begin(), block.end(), place);
+    }
+    dropPrepared();
+    return;
+  }
+  dropPrepared();
   gatherBlocks();
   if (form_ == KeyForm::kNone) return;
   // After removeDuplicates the rows that are left are still in order, and
@@ -170,6 +517,8 @@ void UsageTable::sortByKey() {
 }
 
 void UsageTable::removeDuplicates() {
+  dropPrepared();
+  onlyFilled_ = false;
   gatherBlocks();
   if (form_ == KeyForm::kNone) {
     // Every key is still empty, so every row repeats the one before it.

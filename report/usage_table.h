@@ -10,6 +10,13 @@
 // them exists only in the order, never in memory. A blank row has empty
 // columns and an empty key, sorts before every other row, and is skipped by
 // the readers.
+//
+// consolidate, on a table that has only been filled, does not sort the rows
+// as they come: it takes them by translator (the scanner appends the rows of
+// one translator together, and translators mostly come in label order), so
+// that ordering them is mostly linear, and it keeps the translator order of
+// the distinct rows for the re-keying sort that the report asks for next.
+// Every operation gives the rows that the plain algorithm gives.
 #ifndef LISTVARS_REPORT_USAGE_TABLE_H_
 #define LISTVARS_REPORT_USAGE_TABLE_H_
 
@@ -57,9 +64,9 @@ class PackedKey {
   // Writes the text to `out`, which has room for kMaxKeyBytes bytes, and
   // returns its length. All kMaxKeyBytes bytes may be written.
   std::size_t toText(char* out) const {
-    const std::uint64_t head = this->head();
-    for (int i = 0; i < 8; ++i) {
-      out[i] = static_cast<char>(head >> (56 - 8 * i));
+    for (int i = 0; i < 4; ++i) {
+      out[i] = static_cast<char>(words_[0] >> (24 - 8 * i));
+      out[4 + i] = static_cast<char>(words_[1] >> (24 - 8 * i));
     }
     out[8] = static_cast<char>(words_[2] >> 24);
     out[9] = static_cast<char>(words_[2] >> 16);
@@ -147,10 +154,23 @@ class UsageTable {
   template <typename Visit>
   void forEachKey(Visit&& visit) const;
 
+  // Calls `visit(const PackedKey& key)` for every row whose key is not
+  // empty, in row order: forEachKey without unpacking the keys.
+  template <typename Visit>
+  void forEachPackedKey(Visit&& visit) const;
+
  private:
   // What the keys of the rows hold. Rows are stored as their variable-first
   // text while no key is built.
   enum class KeyForm { kNone, kVariableFirst, kTranslatorFirst };
+
+  // What consolidate has prepared for the operations that normally follow
+  // it: after consolidate, `byTranslator_` holds the translator-first keys
+  // of the rows that are not blank, in ascending order, block after block
+  // (the blocks in which they were appended); after the
+  // buildTranslatorKeys that follows, sortByKey only has to put them in
+  // place. Any other operation drops them.
+  enum class Prepared { kNothing, kConsolidated, kTranslatorKeysBuilt };
 
   // Appended rows are gathered in blocks of this many, so that growing the
   // table never copies the rows already appended.
@@ -160,6 +180,11 @@ class UsageTable {
   // Moves the appended blocks into `rows_`, releasing each block as soon as
   // it is copied.
   void gatherBlocks();
+  // consolidate for a table that has only been filled: see the header
+  // comment.
+  void consolidateFilledRows();
+  // Forgets what consolidate prepared.
+  void dropPrepared();
   // The stored key of the 0-based row `index`, wherever it is held.
   const PackedKey& storedRow(std::size_t index) const;
   // The stored key of row `row` (1 to count); nullptr outside.
@@ -169,16 +194,27 @@ class UsageTable {
   std::vector<std::vector<PackedKey>> blocks_;  // rows appended after rows_
   std::int64_t count_ = 0;
   KeyForm form_ = KeyForm::kNone;
+  // Whether the rows are all as append left them: no key built, none
+  // blanked.
+  bool onlyFilled_ = true;
+  Prepared prepared_ = Prepared::kNothing;
+  std::vector<std::vector<PackedKey>> byTranslator_;
 };
 
 template <typename Visit>
 void UsageTable::forEachKey(Visit&& visit) const {
-  if (form_ == KeyForm::kNone) return;
-  char text[kMaxKeyBytes];
-  for (const PackedKey& row : rows_) {
-    if (row.isBlank()) continue;
+  forEachPackedKey([&visit](const PackedKey& row) {
+    char text[kMaxKeyBytes];
     const std::size_t length = row.toText(text);
     visit(std::string_view(text, length));
+  });
+}
+
+template <typename Visit>
+void UsageTable::forEachPackedKey(Visit&& visit) const {
+  if (form_ == KeyForm::kNone) return;
+  for (const PackedKey& row : rows_) {
+    if (!row.isBlank()) visit(row);
   }
 }
 

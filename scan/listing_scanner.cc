@@ -1,5 +1,6 @@
 #include "scan/listing_scanner.h"
 
+#include "scan/byte_masks.h"
 #include "textio/text.h"
 
 namespace listvars {
@@ -99,11 +100,11 @@ void scanTranslator(std::string_view translatorText, UsageTable& table,
   // Second pick: the two bytes in front of every "==", each search resuming
   // at the second "=" of the pair before. What remains is a suffix of the
   // section, so a pair at its first byte gives the section's last byte, and
-  // one at its second byte the empty name.
+  // one at its second byte the empty name. Each search resumes inside the
+  // pair just found, so every pair is found, overlapping ones included; a
+  // short section has them all in one mask.
   std::size_t from = 0;
-  for (;;) {
-    const std::size_t at = rules.find("==", from);
-    if (at == kNotFound) break;
+  const auto pickAt = [&](std::size_t at) {
     if (at - from >= 2) {
       table.append(rules.substr(at - 2, 2), label.text());
     } else if (at == from) {
@@ -112,6 +113,20 @@ void scanTranslator(std::string_view translatorText, UsageTable& table,
       table.append(std::string_view(), label.text());
     }
     from = at + 1;
+  };
+  if (rules.size() <= kMaskedBytes) {
+    const char kEquals[] = {'='};
+    std::uint64_t equals[1];
+    maskBytes(rules, kEquals, equals);
+    for (std::uint64_t pairs = equals[0] & (equals[0] >> 1); pairs != 0;
+         pairs &= pairs - 1) {
+      pickAt(lowestBit(pairs));
+    }
+  } else {
+    for (std::size_t at = rules.find("=="); at != kNotFound;
+         at = rules.find("==", from)) {
+      pickAt(at);
+    }
   }
 
   extractOutgoingVariables(outgoing, scratch.names());

@@ -64,6 +64,18 @@ void resetSignals(bool ignoreHangup) {
   ::_exit(127);
 }
 
+// Runs `command` when it names a program, else listvars.
+[[noreturn]] void execCommand(const std::vector<std::string>& command) {
+  if (command.empty()) execProgram();
+  std::vector<char*> arguments;
+  for (const std::string& argument : command) {
+    arguments.push_back(const_cast<char*>(argument.c_str()));
+  }
+  arguments.push_back(nullptr);
+  ::execv(arguments[0], arguments.data());
+  ::_exit(127);
+}
+
 // Waits for `pid` until the deadline; kills it when it is still running
 // then. Returns the wait status, or -1 after a kill.
 int reapBy(pid_t pid, Clock::time_point deadline) {
@@ -105,7 +117,7 @@ PtySession::PtySession(const PtyOptions& options) {
     ::dup2(slave_, STDERR_FILENO);
     if (::chdir(options.directory.c_str()) != 0) ::_exit(126);
     resetSignals(options.ignoreHangup);
-    execProgram();
+    execCommand(options.command);
   }
   if (options.captureStdout) {
     ::close(outPipe[1]);

@@ -24,6 +24,8 @@ struct PtyOptions {
   std::string directory = ".";  // the program's working directory
   bool ignoreHangup = false;    // start it with SIGHUP ignored, as nohup does
   bool captureStdout = false;   // standard output to a pipe, not the terminal
+  // Another program to run in listvars' place, and its arguments.
+  std::vector<std::string> command = {};
 };
 
 // One run of the program under a pseudo-terminal, which it has as its
@@ -39,6 +41,9 @@ class PtySession {
 
   // Whether the program was started.
   bool started() const { return pid_ > 0; }
+
+  // The program's process id.
+  pid_t pid() const { return pid_; }
 
   // Types `keys` on the terminal's keyboard.
   void send(std::string_view keys);

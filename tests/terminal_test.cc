@@ -5,8 +5,15 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/pty_session.h"
@@ -243,10 +250,8 @@ TEST(TerminalTest, RestoresTheTerminalOnSignals) {
     int signalNumber;
     bool duringTyping;
   } kCases[] = {
-      {SIGTERM, false},
-      {SIGHUP, false},
-      {SIGINT, false},
-      {SIGTERM, true},
+      {SIGTERM, false}, {SIGHUP, false}, {SIGINT, false},
+      {SIGTERM, true},  {SIGHUP, true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE("signal " + std::to_string(c.signalNumber) +
@@ -302,6 +307,195 @@ TEST(TerminalTest, StandardOutputGetsNothing) {
   EXPECT_EQ(session.capturedStdout(), "");
 }
 
+TEST(TerminalTest, RestoresTheTerminalAfterAFatalFault) {
+  // A stand-in program runs the same console and dialogue and injects the
+  // fault; see tests/fault_probe.cc.
+  const struct {
+    const char* fault;
+    const char* phase;
+    std::string ending;
+  } kCases[] = {
+      {"fatal-number", "typing", exitedWith(255)},
+      {"exit", "typing", exitedWith(255)},
+      {"exit", "wait", exitedWith(255)},
+      {"exception", "typing", "signal " + std::to_string(SIGABRT)},
+      {"exception", "wait", "signal " + std::to_string(SIGABRT)},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.fault) + " while " + c.phase);
+    TempDir dir;
+    PtyOptions options{80, 24, dir.path()};
+    options.command = {LISTVARS_FAULT_PROBE, c.fault, c.phase};
+    PtySession session(options);
+    ASSERT_TRUE(session.waitFor(kLine3));
+    const bool typing = std::string(c.phase) == "typing";
+    session.send(typing ? "ab\r" : "\r");
+    if (!typing) {
+      ASSERT_TRUE(session.waitFor(kClosing + "\r\n"));
+    }
+    EXPECT_EQ(describeStatus(session.waitForExit()), c.ending);
+    expectModesRestored(session);
+    if (std::string(c.fault) == "fatal-number") {
+      // A fatal number skips the message and the final wait.
+      EXPECT_EQ(session.output(), kPrompt + "ab\r\n");
+    }
+  }
+}
+
+// The CPU time, user and system, that process `pid` has used so far, in
+// milliseconds; -1 when it cannot be read.
+long cpuTimeMs(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(in)),
+                         std::istreambuf_iterator<char>());
+  // The command name, in parentheses, may hold spaces: count the fields
+  // after it. They start with field 3; utime and stime are 14 and 15.
+  const std::size_t nameEnd = stat.rfind(')');
+  if (nameEnd == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(nameEnd + 1));
+  std::string field;
+  for (int number = 3; number < 14; ++number) fields >> field;
+  long long user = 0;
+  long long system = 0;
+  if (!(fields >> user >> system)) return -1;
+  return static_cast<long>((user + system) * 1000 / ::sysconf(_SC_CLK_TCK));
+}
+
+TEST(TerminalTest, IdlesWhileWaitingAndEndsWithinASecondOfAHangUp) {
+  // With SIGHUP at its default the hang-up's signal ends the program; with
+  // SIGHUP ignored (nohup) its reads see the terminal gone.
+  const struct {
+    bool inFinalWait;
+    bool ignoreHangup;
+    std::string ending;
+  } kCases[] = {
+      {false, false, "signal " + std::to_string(SIGHUP)},
+      {false, true, exitedWith(0)},
+      {true, false, "signal " + std::to_string(SIGHUP)},
+      {true, true, exitedWith(0)},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.inFinalWait ? "final wait" : "typing") +
+                 (c.ignoreHangup ? ", SIGHUP ignored" : ""));
+    TempDir dir;
+    PtyOptions options{80, 24, dir.path()};
+    options.ignoreHangup = c.ignoreHangup;
+    PtySession session(options);
+    ASSERT_TRUE(session.waitFor(kLine3));
+    session.send(c.inFinalWait ? "\r" : "ab");
+    ASSERT_TRUE(session.waitFor(c.inFinalWait ? kClosing + "\r\n" : "ab"));
+
+    // Waiting for a key costs nothing: a polling loop would use the whole
+    // half second.
+    const long before = cpuTimeMs(session.pid());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const long after = cpuTimeMs(session.pid());
+    ASSERT_GE(before, 0);
+    ASSERT_GE(after, 0);
+    EXPECT_LE(after - before, 50) << "CPU milliseconds while waiting";
+
+    const auto hungUp = std::chrono::steady_clock::now();
+    session.hangUp();
+    EXPECT_EQ(describeStatus(session.waitForExit(2000)), c.ending);
+    EXPECT_LT(std::chrono::steady_clock::now() - hungUp,
+              std::chrono::seconds(1));
+  }
+}
+
+TEST(TerminalTest, ThousandsOfKeysTypedAhead) {
+  TempDir dir;
+  writeBytes(dir.file("abQ.txt"), "hello");
+  PtySession session({80, 24, dir.path()});
+  ASSERT_TRUE(session.waitFor(kLine3));
+
+  // A paste of thousands of keys: typing and erasing, cursor keys and
+  // Ctrl keys, then the last letter of the name, which nothing else
+  // echoes. Its echo shows that every key before it was taken.
+  std::string typing = "ab";
+  for (int i = 0; i < 2000; ++i) typing += "z\x7f";
+  for (int i = 0; i < 300; ++i) typing += "\x1b[A\x1b[1;5C\x03";
+  typing += "Q";
+  session.send(typing);
+  ASSERT_TRUE(session.waitFor("Q")) << showBytes(session.output());
+
+  // Enter, a key for the final wait before it begins, and thousands of
+  // keys more, all in the terminal's queue at once: the key ends the wait
+  // and the rest is dropped, so none of it reaches the shell.
+  std::string ahead = "\rk";
+  for (int i = 0; i < 500; ++i) ahead += "junk\r";
+  session.send(ahead);
+  EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(0));
+  expectModesRestored(session);
+  EXPECT_EQ(session.takeUnreadInput(), "");
+
+  const std::string sizeLine = "abQ.txt = 5  bytes.";
+  ScreenModel screen(80);
+  screen.feed(session.output());
+  EXPECT_EQ(screen.unknown(), "");
+  const std::vector<std::string> expected =
+      layOutLines({kLine1, "", kLine3 + "abQ", sizeLine}, 80);
+  std::vector<std::string> shown = screen.rows();
+  ASSERT_GE(shown.size(), expected.size());
+  shown.resize(expected.size());
+  EXPECT_EQ(shown, expected);
+  // Nothing typed ahead was echoed after the closing line.
+  const std::string ending = kClosing + "\r\n";
+  const std::string& output = session.output();
+  ASSERT_GE(output.size(), ending.size());
+  EXPECT_EQ(output.substr(output.size() - ending.size()), ending);
+}
+
+// Typed lines longer than kMaxTypedChars (10,000 characters): the leading
+// spaces bring the name's end to the limit, so that the field shows where
+// the line was cut. Only the listing of the kept name exists.
+const struct {
+  int spaces;
+  std::string typed;  // after the spaces, UTF-8
+  std::string file;   // the listing's name, Windows-1252, without .txt
+  std::string kept;   // the name that was kept, UTF-8
+} kLongLines[] = {
+    {9997, "abcd", "abc", "abc"},    // the 10,001st character is dropped
+    {9996, "abcd", "abcd", "abcd"},  // 10,000 characters are all kept
+    // Characters count, not bytes.
+    {9996, "caf\xC3\xA9x", "caf\xE9", "caf\xC3\xA9"},
+    {9999, "abcdefgh", "a", "a"},
+};
+
+TEST(TerminalTest, KeepsTheFirst10000TypedCharacters) {
+  for (const auto& c : kLongLines) {
+    SCOPED_TRACE(std::to_string(c.spaces) + " spaces and " + c.typed);
+    TempDir dir;
+    writeBytes(dir.file(c.file + ".txt"), "hello");
+    PtySession session({80, 24, dir.path()});
+    ASSERT_TRUE(session.waitFor(kLine3));
+    session.send(std::string(static_cast<std::size_t>(c.spaces), ' ') +
+                 c.typed + "\r");
+    const std::string sizeLine = c.kept + ".txt = 5  bytes.";
+    const std::string& output = session.output();
+    ASSERT_TRUE(session.waitFor(sizeLine + "\r\n")) << showBytes(output.substr(
+        output.size() - std::min<std::size_t>(output.size(), 200)));
+
+    // The echo holds the kept characters and nothing more; the rows it
+    // filled were ended by the console.
+    std::string echo = output.substr(kPrompt.size());
+    echo.resize(echo.find(sizeLine));
+    std::string joined;
+    for (std::size_t at = 0; at < echo.size(); ++at) {
+      if (echo.compare(at, 2, "\r\n") == 0) {
+        ++at;
+      } else {
+        joined += echo[at];
+      }
+    }
+    EXPECT_EQ(joined,
+              std::string(static_cast<std::size_t>(c.spaces), ' ') + c.kept);
+
+    ASSERT_TRUE(session.waitFor(kClosing + "\r\n"));
+    session.send("x");
+    EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(0));
+  }
+}
+
 const std::string kPlainPrompt = kLine1 + "\n\n" + kLine3;
 
 TEST(NoTerminalTest, ReadsStandardInputAndWritesStandardOutput) {
@@ -349,6 +543,21 @@ TEST(NoTerminalTest, SurvivesAReaderThatGoesAway) {
   TempDir dir;
   const PipeRun run = runWithoutTerminal("missing\n\n", dir.path(), true);
   EXPECT_EQ(describeStatus(run.status), exitedWith(1));
+}
+
+TEST(NoTerminalTest, KeepsTheFirst10000TypedCharacters) {
+  for (const auto& c : kLongLines) {
+    SCOPED_TRACE(std::to_string(c.spaces) + " spaces and " + c.typed);
+    TempDir dir;
+    writeBytes(dir.file(c.file + ".txt"), "hello");
+    const PipeRun run = runWithoutTerminal(
+        std::string(static_cast<std::size_t>(c.spaces), ' ') + c.typed + "\n\n",
+        dir.path());
+    const std::string expected =
+        kPlainPrompt + "\n" + c.kept + ".txt = 5  bytes.\n";
+    EXPECT_EQ(run.output.substr(0, expected.size()), expected);
+    EXPECT_EQ(describeStatus(run.status), exitedWith(0));
+  }
 }
 
 }  // namespace

@@ -89,6 +89,11 @@ std::string TextFile::readLine() {
 
 void TextFile::writeItem(std::string_view text) {
   requireMode(Mode::kOutput);
+  if (pending_.empty() && text.size() >= kWriteBlock) {
+    // A whole block or more: no need to gather it first.
+    handle_.writeAll(text);
+    return;
+  }
   pending_.append(text);
   if (pending_.size() >= kWriteBlock) flush();
 }

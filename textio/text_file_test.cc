@@ -84,12 +84,14 @@ TEST(TextFileTest, WildcardsAndEmptyNamesAreRefusedBeforeTheSystemIsAsked) {
   // Even files that exist under these names are not touched.
   for (const char* name : {"a*.txt", "a?.txt"}) {
     writeBytes(dir.file(name), "old");
+    // Windows takes no such names: there the file does not exist at all.
+    const std::string before = readBytes(dir.file(name));
     TextFile file;
     EXPECT_EQ(errorOf([&] { file.openForInput(dir.file(name)); }),
               kBadFileName);
     EXPECT_EQ(errorOf([&] { file.openForOutput(dir.file(name)); }),
               kBadFileName);
-    EXPECT_EQ(readBytes(dir.file(name)), "old");
+    EXPECT_EQ(readBytes(dir.file(name)), before);
   }
   TextFile file;
   EXPECT_EQ(errorOf([&] { file.openForInput(""); }), kBadFileName);

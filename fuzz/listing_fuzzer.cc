@@ -1,0 +1,297 @@
+// libFuzzer target: arbitrary bytes as a listing, through the scanner, the
+// consolidation and the report writer, as one run of the program does it.
+// Every report must hold, whatever the listing:
+//   - both sections have the same number of lines;
+//   - every line of the first section, turned around (label, space, name),
+//     is a line of the second;
+//   - each section is in ascending byte order, with no line repeated;
+//   - the report file is exactly its header, the two sections and their
+//     counts, and the console shows the matching count and summary lines;
+//   - a second run over the same bytes gives the same bytes.
+// Listings up to kModelLimit bytes are also run through the slow, literal
+// models of the tests, and the rows, report and console lines must be
+// equal. The same bytes are read back through the file channel too, which
+// must give them up to the first end-of-file mark.
+//
+// The report is written through the real file channel, into a directory on
+// a memory file system (/dev/shm when there is one).
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/report_writer.h"
+#include "report/usage_table.h"
+#include "scan/listing_scanner.h"
+#include "tests/reference_report.h"
+#include "tests/reference_scanner.h"
+#include "tests/scripted_console.h"
+#include "textio/run_error.h"
+#include "textio/text.h"
+#include "textio/text_file.h"
+
+namespace listvars {
+namespace {
+
+// The slow models are quadratic; they check listings up to this size.
+constexpr std::size_t kModelLimit = 4096;
+// A label is seven bytes, and a first-section line is name, space, label.
+constexpr std::size_t kLineTail = kLabelBytes + 1;
+
+constexpr std::string_view kListingName = "fuzz.txt";
+
+std::string gDirectory;
+std::string gListingPath;
+std::string gReportPath;
+
+void removeWorkFiles() {
+  ::unlink(gListingPath.c_str());
+  ::unlink(gReportPath.c_str());
+  ::rmdir(gDirectory.c_str());
+}
+
+// Ends the run as a crash, which libFuzzer reports with the input.
+[[noreturn]] void fail(const std::string& what) {
+  std::fprintf(stderr, "listing_fuzzer: %s\n", what.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+void check(bool holds, const std::string& what) {
+  if (!holds) fail(what);
+}
+
+std::string shown(std::string_view bytes) {
+  std::string text;
+  for (const char byte : bytes) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (code < 0x20 || code >= 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", code);
+      text += hex;
+    } else {
+      text += byte;
+    }
+  }
+  return "\"" + text + "\"";
+}
+
+std::string readWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in),
+                     std::istreambuf_iterator<char>());
+}
+
+void writeWhole(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  check(out.good(), "cannot write " + path);
+}
+
+// What one run over a listing produced.
+struct Outcome {
+  std::vector<std::string> appended;      // rows in scan order, "name|label"
+  std::vector<std::string> byVariable;    // the first section's lines
+  std::vector<std::string> byTranslator;  // the second section's lines
+  std::string report;                     // the report file's bytes
+  std::string console;                    // the console transcript
+
+  bool operator==(const Outcome& other) const {
+    return appended == other.appended && byVariable == other.byVariable &&
+           byTranslator == other.byTranslator && report == other.report &&
+           console == other.console;
+  }
+};
+
+Outcome runOnce(std::string_view listing) {
+  Outcome outcome;
+  UsageTable table;
+  ScriptedConsole console;
+  TextFile file;
+  scanListing(listing, table, console);
+  for (std::int64_t row = 1; row <= table.count(); ++row) {
+    outcome.appended.push_back(table.variable(row) + "|" +
+                               table.translator(row));
+  }
+  table.consolidate();
+  table.forEachKey(
+      [&](std::string_view key) { outcome.byVariable.emplace_back(key); });
+  try {
+    writeReport(kListingName, gReportPath, table, file, console);
+  } catch (const RunError& error) {
+    fail("the report could not be written: error " +
+         std::to_string(error.number()));
+  }
+  table.forEachKey(
+      [&](std::string_view key) { outcome.byTranslator.emplace_back(key); });
+  outcome.report = readWhole(gReportPath);
+  outcome.console = console.transcript();
+  return outcome;
+}
+
+bool textLess(const std::string& a, const std::string& b) {
+  return compareText(a, b) < 0;
+}
+
+void checkSection(const std::vector<std::string>& lines, const char* name) {
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const int order = compareText(lines[i - 1], lines[i]);
+    check(order != 0, std::string(name) + " repeats line " +
+                          std::to_string(i + 1) + " " + shown(lines[i]));
+    check(order < 0, std::string(name) + " is out of order at line " +
+                         std::to_string(i + 1) + ": " + shown(lines[i - 1]) +
+                         " before " + shown(lines[i]));
+  }
+}
+
+// The report that the two sections must make, byte for byte.
+std::string expectedReport(const Outcome& outcome) {
+  const std::string name(kListingName);
+  std::string report = name + "\r\n" + std::string(name.size(), '-') +
+                       "\r\n\r\n"
+                       "ORDRE ALPHABETIQUE DES VARIABLES\r\n"
+                       "--------------------------------\r\n"
+                       "Variable - Translator\r\n";
+  for (const std::string& line : outcome.byVariable) report += line + "\r\n";
+  report += "Nombre variables :  " + std::to_string(outcome.byVariable.size()) +
+            " \r\n"
+            "  \r\n"
+            "ORDRE DES TRANSLATORS\r\n"
+            "---------------------\r\n"
+            "Translator - Variable\r\n";
+  for (const std::string& line : outcome.byTranslator) report += line + "\r\n";
+  report +=
+      "Nombre variables :  " + std::to_string(outcome.byTranslator.size()) +
+      " \r\n";
+  return report;
+}
+
+void checkProperties(std::string_view listing, const Outcome& outcome) {
+  const std::vector<std::string>& first = outcome.byVariable;
+  const std::vector<std::string>& second = outcome.byTranslator;
+  check(first.size() == second.size(),
+        "the sections differ in length: " + std::to_string(first.size()) +
+            " and " + std::to_string(second.size()));
+  checkSection(first, "the variable section");
+  checkSection(second, "the translator section");
+
+  for (const std::string& line : first) {
+    check(line.size() >= kLineTail && line[line.size() - kLineTail] == ' ',
+          "a variable line is not name, space, label: " + shown(line));
+    const std::size_t nameBytes = line.size() - kLineTail;
+    const std::string turned =
+        line.substr(nameBytes + 1) + " " + line.substr(0, nameBytes);
+    check(std::binary_search(second.begin(), second.end(), turned, textLess),
+          "the line " + shown(line) + " turned around, " + shown(turned) +
+              ", is not in the translator section");
+  }
+
+  check(outcome.report == expectedReport(outcome),
+        "the report file is not its two sections");
+
+  const std::int64_t translators =
+      static_cast<std::int64_t>(reference::findTranslators(listing).size());
+  const std::string console =
+      "Nombre de TRANSLATOR = " +
+      numberText(static_cast<float>(translators), kSingleDigits) +
+      "\n"
+      "Nbre variables utilis\xE9"
+      "es :  " +
+      std::to_string(second.size()) +
+      " \n"
+      "liste des variables dans : " +
+      gReportPath + "\n";
+  check(outcome.console == console,
+        "the console shows " + shown(outcome.console));
+}
+
+void checkAgainstModels(std::string_view listing, const Outcome& outcome) {
+  const std::vector<reference::Row> rows = reference::scanListing(listing);
+  std::vector<std::string> appended;
+  std::vector<ReferenceRow> referenceRows;
+  for (const reference::Row& row : rows) {
+    appended.push_back(row.variable + "|" + row.translator);
+    referenceRows.push_back({row.variable, row.translator});
+  }
+  check(outcome.appended.size() == appended.size(),
+        "the scanner appended " + std::to_string(outcome.appended.size()) +
+            " rows, the model " + std::to_string(appended.size()));
+  for (std::size_t i = 0; i < appended.size(); ++i) {
+    check(outcome.appended[i] == appended[i],
+          "row " + std::to_string(i + 1) + " is " + shown(outcome.appended[i]) +
+              ", the model's " + shown(appended[i]));
+  }
+
+  const ReferenceReport model =
+      referenceReport(kListingName, gReportPath, referenceRows);
+  check(outcome.report == model.fileBytes,
+        "the report differs from the model's");
+  std::string summary;
+  for (const std::string& line : model.consoleLines) summary += line + "\n";
+  const std::string& console = outcome.console;
+  check(console.size() >= summary.size() &&
+            console.compare(console.size() - summary.size(), summary.size(),
+                            summary) == 0,
+        "the summary differs from the model's: " + shown(console));
+}
+
+// The same bytes read from a file through the channel: up to the first
+// end-of-file mark, and error 62 when nothing comes before it.
+void checkReading(std::string_view listing) {
+  writeWhole(gListingPath, listing);
+  const std::string_view expected = listing.substr(0, listing.find('\x1A'));
+  TextFile file;
+  try {
+    file.openForInput(gListingPath);
+    const std::string text = file.readLine();
+    file.close();
+    check(text == expected, "the channel read " + std::to_string(text.size()) +
+                                " bytes, not " +
+                                std::to_string(expected.size()));
+  } catch (const RunError& error) {
+    check(error.number() == kInputPastEnd && expected.empty(),
+          "reading the listing raised " + std::to_string(error.number()));
+  }
+}
+
+}  // namespace
+}  // namespace listvars
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  using namespace listvars;
+  std::string base = "/dev/shm";
+  if (::access(base.c_str(), W_OK) != 0) {
+    const char* tmp = std::getenv("TMPDIR");
+    base = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+  }
+  std::string pattern = base + "/listing_fuzzer.XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr)
+    fail("no work directory in " + base);
+  gDirectory = pattern;
+  gListingPath = gDirectory + "/fuzz.txt";
+  gReportPath = gDirectory + "/fuzz-Liste Variables.txt";
+  std::atexit(removeWorkFiles);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  using namespace listvars;
+  const std::string_view listing(reinterpret_cast<const char*>(data), size);
+  const Outcome outcome = runOnce(listing);
+  checkProperties(listing, outcome);
+  check(runOnce(listing) == outcome, "a second run gave other bytes");
+  if (size <= kModelLimit) checkAgainstModels(listing, outcome);
+  checkReading(listing);
+  return 0;
+}

@@ -1,0 +1,504 @@
+// The console on Windows: the console's screen buffer and its input buffer,
+// or standard input and output when the process has no console at all.
+//
+// Output goes through WriteConsoleW at the cursor, and the console itself
+// wraps at the buffer's right edge and scrolls on the last row; the program
+// moves the cursor (SetConsoleCursorPosition) only to erase a typed
+// character. Writing character cells with WriteConsoleOutputW and scrolling
+// with ScrollConsoleScreenBufferW would give the same screen in a Windows
+// console window, but Wine, when it runs the program in a Unix terminal,
+// draws those cell calls at absolute rows of its own screen model: the
+// output then overwrites the lines above it and the shell's last lines.
+// WriteConsoleW lands at the cursor in both, so it is the one used.
+//
+// Typed keys are read as key records from "CONIN$" in input mode 0: the
+// console neither edits nor echoes the line, and the program echoes every
+// stored character itself. While the program runs, the control handler
+// answers Ctrl+C, Ctrl+Break and the close event as handled, and the
+// window's Close command is taken out of its system menu.
+#include <windows.h>
+
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "textio/console.h"
+#include "textio/key_event.h"
+#include "textio/key_reader.h"
+#include "textio/stream_console.h"
+#include "textio/typed_line.h"
+
+namespace listvars {
+namespace {
+
+// How often the final wait looks at the input buffer.
+constexpr DWORD kWaitPollMs = 20;
+// How long the console takes to show a new title on its window.
+constexpr DWORD kTitleSettleMs = 200;
+// Appended to the title for a moment, so that the window can be told from
+// every other one.
+constexpr std::wstring_view kTitleMark = L"       ";
+// Where the Close command goes back when its place is not known.
+constexpr UINT kDefaultClosePosition = 6;
+
+// --- No console: standard input and output -------------------------------
+
+// Bytes from a handle (standard input), one read at a time, so that nothing
+// past what the console asks for is taken from a shared input. The end of
+// the input, a closed pipe and any failure close the source for good.
+class HandleByteSource final : public ByteSource {
+ public:
+  explicit HandleByteSource(HANDLE handle) : handle_(handle) {
+    closed_ = handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE;
+  }
+
+  ByteRead readByte(int timeoutMs) override {
+    if (!closed_ && timeoutMs >= 0 && !waitForPipe(timeoutMs)) {
+      return ByteRead{ByteRead::Status::kTimeout};
+    }
+    unsigned char byte = 0;
+    DWORD got = 0;
+    if (!closed_ && ::ReadFile(handle_, &byte, 1, &got, nullptr) && got == 1) {
+      return ByteRead{ByteRead::Status::kByte, byte};
+    }
+    closed_ = true;
+    return ByteRead{ByteRead::Status::kClosed};
+  }
+
+ private:
+  // For a pipe: waits up to `timeoutMs` for a byte; false when none came.
+  // Any other kind of input is read at once.
+  bool waitForPipe(int timeoutMs) {
+    if (::GetFileType(handle_) != FILE_TYPE_PIPE) return true;
+    const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
+    for (;;) {
+      DWORD available = 0;
+      if (!::PeekNamedPipe(handle_, nullptr, 0, nullptr, &available, nullptr) ||
+          available > 0) {
+        return true;  // a byte, or a failure that the read will report
+      }
+      if (::GetTickCount64() >= deadline) return false;
+      ::Sleep(kWaitPollMs);
+    }
+  }
+
+  HANDLE handle_;
+  bool closed_ = false;
+};
+
+// Bytes to a handle (standard output); gives up silently once a write
+// fails, as when the reader has gone.
+class HandleByteSink final : public ByteSink {
+ public:
+  explicit HandleByteSink(HANDLE handle) : handle_(handle) {
+    broken_ = handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE;
+  }
+
+  void writeBytes(std::string_view bytes) override {
+    while (!broken_ && !bytes.empty()) {
+      DWORD put = 0;
+      if (!::WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()),
+                       &put, nullptr) ||
+          put == 0) {
+        broken_ = true;
+      }
+      bytes.remove_prefix(put);
+    }
+  }
+
+ private:
+  HANDLE handle_;
+  bool broken_ = false;
+};
+
+struct StandardHandles {
+  HandleByteSource input{::GetStdHandle(STD_INPUT_HANDLE)};
+  HandleByteSink output{::GetStdHandle(STD_OUTPUT_HANDLE)};
+};
+
+class StandardHandlesConsole final : private StandardHandles,
+                                     public StreamConsole {
+ public:
+  StandardHandlesConsole() : StreamConsole(input, output) {}
+};
+
+// --- The console's setup, and its undoing ---------------------------------
+
+BOOL WINAPI answerControlEvent(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+      return TRUE;
+    default:  // log-off and shut-down end the process as usual
+      return FALSE;
+  }
+}
+
+// Finds the console's window by its title, made unique for a moment. A
+// console without a title (as Wine gives a program in a Unix terminal) has
+// no window that a user could close, and its title is left alone.
+HWND findConsoleWindow() {
+  std::vector<wchar_t> buffer(32768);
+  const DWORD length =
+      ::GetConsoleTitleW(buffer.data(), static_cast<DWORD>(buffer.size()));
+  if (length == 0 || length >= buffer.size()) return nullptr;
+  const std::wstring title(buffer.data(), length);
+  const std::wstring unique = title + std::wstring(kTitleMark);
+  if (!::SetConsoleTitleW(unique.c_str())) return nullptr;
+  ::Sleep(kTitleSettleMs);
+  const HWND window = ::FindWindowW(nullptr, unique.c_str());
+  ::SetConsoleTitleW(title.c_str());
+  return window;
+}
+
+// The window's Close command while it is taken out of the system menu.
+struct RemovedClose {
+  HWND window = nullptr;
+  UINT position = kDefaultClosePosition;
+  std::wstring text = L"Close";
+};
+
+// Takes the Close command out of the console window's system menu; does
+// nothing where there is no window or no such command.
+RemovedClose removeCloseCommand() {
+  RemovedClose removed;
+  const HWND window = findConsoleWindow();
+  const HMENU menu = window ? ::GetSystemMenu(window, FALSE) : nullptr;
+  if (menu == nullptr) return removed;
+  const int count = ::GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    if (::GetMenuItemID(menu, i) != SC_CLOSE) continue;
+    removed.position = static_cast<UINT>(i);
+    wchar_t text[256];
+    if (::GetMenuStringW(menu, i, text, 256, MF_BYPOSITION) > 0) {
+      removed.text = text;
+    }
+    break;
+  }
+  if (::DeleteMenu(menu, SC_CLOSE, MF_BYCOMMAND)) {
+    ::DrawMenuBar(window);
+    removed.window = window;
+  }
+  return removed;
+}
+
+void restoreCloseCommand(const RemovedClose& removed) {
+  if (removed.window == nullptr) return;
+  const HMENU menu = ::GetSystemMenu(removed.window, FALSE);
+  if (menu == nullptr) return;
+  ::InsertMenuW(menu, removed.position, MF_BYPOSITION | MF_STRING, SC_CLOSE,
+                removed.text.c_str());
+  ::DrawMenuBar(removed.window);
+}
+
+// What the console looked like before the program changed it. One restore
+// function puts it back; it runs from the console's destructor, at exit
+// and from std::terminate, and does its work once.
+struct SavedConsole {
+  HANDLE input = INVALID_HANDLE_VALUE;
+  DWORD inputMode = 0;
+  HANDLE output = INVALID_HANDLE_VALUE;
+  CONSOLE_CURSOR_INFO cursor{};
+  bool cursorSaved = false;
+  RemovedClose close;
+  bool handlerInstalled = false;
+  bool active = false;
+};
+
+SavedConsole gSaved;
+std::terminate_handler gPreviousTerminate = nullptr;
+
+void restoreConsole() {
+  if (!gSaved.active) return;
+  gSaved.active = false;
+  if (gSaved.cursorSaved) ::SetConsoleCursorInfo(gSaved.output, &gSaved.cursor);
+  ::SetConsoleMode(gSaved.input, gSaved.inputMode);
+  restoreCloseCommand(gSaved.close);
+  if (gSaved.handlerInstalled) {
+    ::SetConsoleCtrlHandler(answerControlEvent, FALSE);
+  }
+}
+
+void restoreAtExit() { restoreConsole(); }
+
+[[noreturn]] void onTerminate() {
+  restoreConsole();
+  if (gPreviousTerminate != nullptr) gPreviousTerminate();
+  std::abort();
+}
+
+void installRestoreHooks() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  std::atexit(restoreAtExit);
+  gPreviousTerminate = std::set_terminate(onTerminate);
+}
+
+bool isConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+         ::GetConsoleMode(handle, &mode);
+}
+
+// The screen buffer to write to: standard output's when it is a console,
+// else standard error's. When both are redirected, the console's own
+// screen buffer, which is then returned in `owned` to be closed.
+HANDLE chooseOutput(HANDLE& owned) {
+  owned = INVALID_HANDLE_VALUE;
+  for (DWORD which : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    const HANDLE handle = ::GetStdHandle(which);
+    if (isConsole(handle)) return handle;
+  }
+  owned = ::CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        OPEN_EXISTING, 0, nullptr);
+  return owned;
+}
+
+// --- The console ---------------------------------------------------------
+
+// Reduces `record` to `event`; false when it is not a key record.
+bool keyEventOf(const INPUT_RECORD& record, KeyEvent& event) {
+  if (record.EventType != KEY_EVENT) return false;
+  const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+  event.keyDown = key.bKeyDown != 0;
+  event.virtualKey = key.wVirtualKeyCode;
+  event.scanCode = key.wVirtualScanCode;
+  event.unit = static_cast<char16_t>(key.uChar.UnicodeChar);
+  event.controlState = key.dwControlKeyState;
+  return true;
+}
+
+class Win32Console final : public ConsoleText {
+ public:
+  // Takes over `input`, the console input buffer, and sets the console up
+  // until destroyed.
+  explicit Win32Console(HANDLE input);
+  ~Win32Console() override;
+
+  Win32Console(const Win32Console&) = delete;
+  Win32Console& operator=(const Win32Console&) = delete;
+
+  void printItem(std::string_view text) override;
+  void endLine() override;
+  std::string inputField() override;
+  void waitForKey() override;
+
+ private:
+  // Waits for the next key record; false when the input buffer is gone.
+  bool readKeyEvent(KeyEvent& event);
+  void write(std::wstring_view text);
+  bool cursorAt(COORD& cursor, SHORT& width);
+  int echo(char32_t ch);
+  void erase(int cells);
+  std::string fieldInCodePage() const;
+
+  HANDLE input_;
+  HANDLE output_ = INVALID_HANDLE_VALUE;
+  HANDLE ownedOutput_ = INVALID_HANDLE_VALUE;  // CONOUT$, when opened here
+  TypedLine line_;
+  std::vector<int> echoCells_;  // screen cells of each stored character
+};
+
+Win32Console::Win32Console(HANDLE input) : input_(input) {
+  output_ = chooseOutput(ownedOutput_);
+  gSaved = SavedConsole();
+  gSaved.input = input_;
+  gSaved.output = output_;
+  ::GetConsoleMode(input_, &gSaved.inputMode);
+  gSaved.cursorSaved = ::GetConsoleCursorInfo(output_, &gSaved.cursor) != 0;
+  gSaved.active = true;
+  installRestoreHooks();
+
+  ::SetConsoleMode(input_, 0);
+  gSaved.handlerInstalled =
+      ::SetConsoleCtrlHandler(answerControlEvent, TRUE) != 0;
+  gSaved.close = removeCloseCommand();
+}
+
+Win32Console::~Win32Console() {
+  restoreConsole();
+  if (ownedOutput_ != INVALID_HANDLE_VALUE) ::CloseHandle(ownedOutput_);
+  ::CloseHandle(input_);
+}
+
+void Win32Console::write(std::wstring_view text) {
+  while (!text.empty()) {
+    DWORD written = 0;
+    if (!::WriteConsoleW(output_, text.data(), static_cast<DWORD>(text.size()),
+                         &written, nullptr) ||
+        written == 0) {
+      return;  // the console is gone; there is no one left to tell
+    }
+    text.remove_prefix(written);
+  }
+}
+
+void Win32Console::printItem(std::string_view text) {
+  if (text.empty()) return;
+  const int size = static_cast<int>(text.size());
+  const int units = ::MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, text.data(),
+                                          size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(units), L'\0');
+  ::MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, text.data(), size, wide.data(),
+                        units);
+  for (wchar_t& unit : wide) {
+    // A control character would act on the console: it is shown, not
+    // obeyed.
+    if (unit < 0x20 || (unit >= 0x7F && unit <= 0x9F)) unit = L'?';
+  }
+  write(wide);
+}
+
+void Win32Console::endLine() { write(L"\r\n"); }
+
+bool Win32Console::cursorAt(COORD& cursor, SHORT& width) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!::GetConsoleScreenBufferInfo(output_, &info)) return false;
+  cursor = info.dwCursorPosition;
+  width = info.dwSize.X > 0 ? info.dwSize.X : 1;
+  return true;
+}
+
+// Echoes `ch` at the cursor and returns the number of cells that the
+// cursor moved. The console wraps and scrolls on its own, so a move that
+// seems to go backwards is a row scrolled away.
+int Win32Console::echo(char32_t ch) {
+  std::wstring units;
+  if (ch >= 0x10000) {
+    units += static_cast<wchar_t>(0xD800 + ((ch - 0x10000) >> 10));
+    units += static_cast<wchar_t>(0xDC00 + ((ch - 0x10000) & 0x3FF));
+  } else {
+    units += static_cast<wchar_t>(ch);
+  }
+  COORD before{};
+  COORD after{};
+  SHORT width = 1;
+  const bool known = cursorAt(before, width);
+  write(units);
+  if (!known || !cursorAt(after, width)) return 1;
+  long long cells = (static_cast<long long>(after.Y) - before.Y) * width +
+                    (after.X - before.X);
+  while (cells < 0) cells += width;
+  return static_cast<int>(cells);
+}
+
+// Blanks the `cells` cells before the cursor, going back across row
+// boundaries, and leaves the cursor on the first of them.
+void Win32Console::erase(int cells) {
+  COORD cursor{};
+  SHORT width = 1;
+  if (cells <= 0 || !cursorAt(cursor, width)) return;
+  long long position = static_cast<long long>(cursor.Y) * width + cursor.X;
+  position -= cells;
+  if (position < 0) position = 0;  // the row has scrolled out of the buffer
+  const COORD target{static_cast<SHORT>(position % width),
+                     static_cast<SHORT>(position / width)};
+  ::SetConsoleCursorPosition(output_, target);
+  write(std::wstring(static_cast<std::size_t>(cells), L' '));
+  ::SetConsoleCursorPosition(output_, target);
+}
+
+bool Win32Console::readKeyEvent(KeyEvent& event) {
+  for (;;) {
+    INPUT_RECORD record;
+    DWORD count = 0;
+    if (!::ReadConsoleInputW(input_, &record, 1, &count) || count == 0) {
+      return false;
+    }
+    if (keyEventOf(record, event)) return true;
+  }
+}
+
+// The first field of the typed line in the ANSI code page, converted by the
+// system with its best fit. A character beyond the 16-bit range would come
+// out as one "?" per half of its surrogate pair; it is one "?".
+std::string Win32Console::fieldInCodePage() const {
+  std::wstring wide;
+  for (char32_t ch : firstFieldOf(line_.chars())) {
+    wide += ch >= 0x10000 ? L'?' : static_cast<wchar_t>(ch);
+  }
+  if (wide.empty()) return std::string();
+  const int units = static_cast<int>(wide.size());
+  const int size = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), units, nullptr,
+                                         0, nullptr, nullptr);
+  std::string field(static_cast<std::size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_ACP, 0, wide.data(), units, field.data(), size,
+                        nullptr, nullptr);
+  return field;
+}
+
+std::string Win32Console::inputField() {
+  line_ = TypedLine();
+  echoCells_.clear();
+  if (gSaved.cursorSaved) {
+    CONSOLE_CURSOR_INFO shown = gSaved.cursor;
+    shown.bVisible = TRUE;
+    ::SetConsoleCursorInfo(output_, &shown);
+  }
+  KeyEventDecoder decoder;
+  bool entered = false;
+  KeyEvent event;
+  while (!entered && readKeyEvent(event)) {
+    const Key key = decoder.next(event);
+    switch (key.kind) {
+      case Key::Kind::kEnter:
+        entered = true;
+        break;
+      case Key::Kind::kBackspace:
+        if (line_.removeLast()) {
+          erase(echoCells_.back());
+          echoCells_.pop_back();
+        }
+        break;
+      case Key::Kind::kChar:
+        if (line_.add(key.ch)) echoCells_.push_back(echo(key.ch));
+        break;
+      case Key::Kind::kIgnored:
+      case Key::Kind::kClosed:
+        break;
+    }
+  }
+  if (gSaved.cursorSaved) ::SetConsoleCursorInfo(output_, &gSaved.cursor);
+  // Without Enter the console has gone: a half-typed name is not acted
+  // upon.
+  if (!entered) return std::string();
+  endLine();
+  return fieldInCodePage();
+}
+
+void Win32Console::waitForKey() {
+  for (;;) {
+    INPUT_RECORD record;
+    DWORD count = 0;
+    if (!::PeekConsoleInputW(input_, &record, 1, &count)) return;
+    if (count == 0) {
+      ::Sleep(kWaitPollMs);
+      continue;
+    }
+    if (!::ReadConsoleInputW(input_, &record, 1, &count) || count == 0) return;
+    KeyEvent event;
+    if (keyEventOf(record, event) && endsWait(event)) break;
+  }
+  // What else was typed must not reach the program that runs next.
+  ::FlushConsoleInputBuffer(input_);
+}
+
+}  // namespace
+
+std::unique_ptr<ConsoleText> openConsole() {
+  const HANDLE input = ::CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
+  if (input != INVALID_HANDLE_VALUE) {
+    return std::make_unique<Win32Console>(input);
+  }
+  return std::make_unique<StandardHandlesConsole>();
+}
+
+}  // namespace listvars

@@ -1,0 +1,217 @@
+// Files on Windows. Exclusive use is the share mode 0 of CreateFileW: while
+// the channel holds a file no one else can open it, and a file that someone
+// else holds is refused before anything is done to it. Every call runs with
+// the system's critical-error and open-file message boxes turned off, so
+// that a failure becomes an error number and never a dialog box.
+#include <windows.h>
+
+#include <string>
+#include <utility>
+
+#include "textio/file_handle.h"
+#include "textio/run_error.h"
+#include "textio/windows_errors.h"
+
+namespace listvars {
+namespace {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 wide characters");
+
+// SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX.
+constexpr UINT kNoErrorBoxes = 0x8001;
+
+// Turns the system's error boxes off for the lifetime of the object.
+class QuietErrors {
+ public:
+  QuietErrors() : previous_(::SetErrorMode(kNoErrorBoxes)) {}
+  ~QuietErrors() { ::SetErrorMode(previous_); }
+  QuietErrors(const QuietErrors&) = delete;
+  QuietErrors& operator=(const QuietErrors&) = delete;
+
+ private:
+  UINT previous_;
+};
+
+// Converts a name from the ANSI code page to UTF-16, whole: a name that is
+// too long is for the system to refuse, never for the program to cut.
+std::wstring wideNameOf(const std::string& name) {
+  if (name.empty()) return std::wstring();
+  const int size = static_cast<int>(name.size());
+  const int units = ::MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, name.data(),
+                                          size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(units), L'\0');
+  ::MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, name.data(), size, wide.data(),
+                        units);
+  return wide;
+}
+
+// Returns the address of `procedure` in ntdll.dll, or null where that
+// version of the system has none.
+FARPROC ntdllProcedure(const char* procedure) {
+  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  return ntdll == nullptr ? nullptr : ::GetProcAddress(ntdll, procedure);
+}
+
+// The limits of the names that this system takes. Windows keeps whole
+// paths below MAX_PATH unless long paths are turned on. Wine takes long
+// paths but hands every name to a Unix file system, which counts in UTF-8
+// bytes: 255 for a component, 4095 for a path.
+NameLimits systemNameLimits() {
+  NameLimits limits;
+  if (ntdllProcedure("wine_get_version") != nullptr) {
+    limits.pathUtf8Bytes = 4095;
+    return limits;
+  }
+  using LongPathsQuery = BOOLEAN(WINAPI*)();
+  const auto longPathsEnabled = reinterpret_cast<LongPathsQuery>(
+      reinterpret_cast<void (*)()>(ntdllProcedure("RtlAreLongPathsEnabled")));
+  if (longPathsEnabled == nullptr || !longPathsEnabled()) {
+    limits.pathUnits = MAX_PATH - 1;
+  }
+  return limits;
+}
+
+// Returns `name` as the system resolves it against the current directory,
+// or `name` itself when it cannot be resolved.
+std::wstring fullPathOf(const std::wstring& name) {
+  const DWORD needed = ::GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return name;
+  std::wstring full(needed, L'\0');
+  const DWORD units =
+      ::GetFullPathNameW(name.c_str(), needed, full.data(), nullptr);
+  if (units == 0 || units >= needed) return name;
+  full.resize(units);
+  return full;
+}
+
+// Whether the system refuses `name` for its length.
+bool isTooLongForSystem(const std::wstring& name) {
+  if (name.empty()) return false;
+  const std::wstring full = fullPathOf(name);
+  return exceedsNameLimits(
+      std::u16string_view(reinterpret_cast<const char16_t*>(full.data()),
+                          full.size()),
+      systemNameLimits());
+}
+
+// Raises the error number for the system error `code`, met while handling
+// the file `name` (empty once the file is open).
+[[noreturn]] void raiseFor(DWORD code, const std::wstring& name) {
+  throw RunError(errorNumberForSystemCode(code, isTooLongForSystem(name)));
+}
+
+HANDLE handleOf(std::intptr_t native) {
+  return reinterpret_cast<HANDLE>(native);
+}
+
+std::intptr_t nativeOf(HANDLE handle) {
+  return reinterpret_cast<std::intptr_t>(handle);
+}
+
+// Opens `name` exclusively; returns the handle, or raises the mapped number
+// with nothing left open.
+HANDLE openExclusive(const std::string& name, DWORD access, DWORD disposition) {
+  const std::wstring wide = wideNameOf(name);
+  const HANDLE handle =
+      ::CreateFileW(wide.c_str(), access, 0, nullptr, disposition,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) raiseFor(::GetLastError(), wide);
+  return handle;
+}
+
+bool isDiskFile(HANDLE handle) {
+  return ::GetFileType(handle) == FILE_TYPE_DISK;
+}
+
+}  // namespace
+
+FileHandle::FileHandle(FileHandle&& other) noexcept
+    : native_(std::exchange(other.native_, kClosed)),
+      isRegular_(other.isRegular_) {}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+  if (this != &other) {
+    if (isOpen()) ::CloseHandle(handleOf(native_));
+    native_ = std::exchange(other.native_, kClosed);
+    isRegular_ = other.isRegular_;
+  }
+  return *this;
+}
+
+FileHandle::~FileHandle() {
+  if (isOpen()) ::CloseHandle(handleOf(native_));
+}
+
+FileHandle FileHandle::openForReading(const std::string& name) {
+  QuietErrors quiet;
+  const HANDLE handle = openExclusive(name, GENERIC_READ, OPEN_EXISTING);
+  if (!isDiskFile(handle)) {
+    // A device or a pipe is not a listing: reading one could wait for ever
+    // or never end.
+    ::CloseHandle(handle);
+    throw RunError(kPathFileAccessError);
+  }
+  return FileHandle(nativeOf(handle), true);
+}
+
+FileHandle FileHandle::openForWriting(const std::string& name) {
+  QuietErrors quiet;
+  const HANDLE handle = openExclusive(name, GENERIC_WRITE, OPEN_ALWAYS);
+  const bool isDisk = isDiskFile(handle);
+  // An existing file is emptied from the new handle's position, 0. This
+  // comes after the open, which another holder of the file makes fail.
+  if (isDisk && !::SetEndOfFile(handle)) {
+    const DWORD code = ::GetLastError();
+    ::CloseHandle(handle);
+    raiseFor(code, std::wstring());
+  }
+  return FileHandle(nativeOf(handle), isDisk);
+}
+
+std::int64_t FileHandle::sizeHint() const {
+  LARGE_INTEGER size;
+  if (!isOpen() || !isRegular_ || !::GetFileSizeEx(handleOf(native_), &size)) {
+    return 0;
+  }
+  return static_cast<std::int64_t>(size.QuadPart);
+}
+
+std::size_t FileHandle::readSome(char* buffer, std::size_t size) {
+  QuietErrors quiet;
+  constexpr std::size_t kLargestRead = std::size_t{1} << 30;
+  const DWORD wanted =
+      static_cast<DWORD>(size < kLargestRead ? size : kLargestRead);
+  DWORD got = 0;
+  if (!::ReadFile(handleOf(native_), buffer, wanted, &got, nullptr)) {
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_HANDLE_EOF || code == ERROR_BROKEN_PIPE) return 0;
+    raiseFor(code, std::wstring());
+  }
+  return got;
+}
+
+void FileHandle::writeAll(std::string_view bytes) {
+  QuietErrors quiet;
+  constexpr std::size_t kLargestWrite = std::size_t{1} << 30;
+  while (!bytes.empty()) {
+    const DWORD wanted = static_cast<DWORD>(
+        bytes.size() < kLargestWrite ? bytes.size() : kLargestWrite);
+    DWORD put = 0;
+    if (!::WriteFile(handleOf(native_), bytes.data(), wanted, &put, nullptr)) {
+      raiseFor(::GetLastError(), std::wstring());
+    }
+    // The system writes to a file all that it was given or refuses; less
+    // means that the medium took no more.
+    if (put < wanted) throw RunError(isRegular_ ? kDiskFull : kDeviceIoError);
+    bytes.remove_prefix(put);
+  }
+}
+
+void FileHandle::close() {
+  if (!isOpen()) return;
+  QuietErrors quiet;
+  const HANDLE handle = handleOf(std::exchange(native_, kClosed));
+  if (!::CloseHandle(handle)) raiseFor(::GetLastError(), std::wstring());
+}
+
+}  // namespace listvars

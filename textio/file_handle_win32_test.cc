@@ -1,0 +1,166 @@
+// File channel behaviour that rests on Windows facilities: files held by
+// another handle, missing files against missing directories, directories,
+// devices, and names too long for the system.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <set>
+#include <string>
+
+#include "tests/temp_dir.h"
+#include "textio/run_error.h"
+#include "textio/text_file.h"
+
+namespace listvars {
+namespace {
+
+template <typename Operation>
+int errorOf(Operation&& operation) {
+  try {
+    operation();
+  } catch (const RunError& error) {
+    return error.number();
+  }
+  return 0;
+}
+
+// Another handle on a file, opened with every kind of sharing allowed, as
+// an editor that merely shows the file would hold it.
+class FileHolder {
+ public:
+  explicit FileHolder(const std::string& path)
+      : handle_(::CreateFileA(
+            path.c_str(), GENERIC_READ,
+            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~FileHolder() {
+    if (held()) ::CloseHandle(handle_);
+  }
+  FileHolder(const FileHolder&) = delete;
+  FileHolder& operator=(const FileHolder&) = delete;
+  bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+
+// Whether any other handle can be had on `path`, even one that shares
+// everything.
+bool canBeOpenedElsewhere(const std::string& path) {
+  return FileHolder(path).held();
+}
+
+TEST(FileHandleWin32Test, AFileHeldByAnotherHandleIsRefusedAndUntouched) {
+  TempDir dir;
+  const std::string name = dir.file("held.txt");
+  writeBytes(name, "the holder's bytes");
+  {
+    FileHolder holder(name);
+    ASSERT_TRUE(holder.held());
+    TextFile file;
+    EXPECT_EQ(errorOf([&] { file.openForInput(name); }), kPermissionDenied);
+    EXPECT_EQ(errorOf([&] { file.openForOutput(name); }), kPermissionDenied);
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(readBytes(name), "the holder's bytes");
+  }
+  TextFile file;
+  file.openForInput(name);
+  EXPECT_EQ(file.readLine(), "the holder's bytes");
+}
+
+TEST(FileHandleWin32Test, TheChannelHoldsItsFileExclusively) {
+  TempDir dir;
+  const std::string name = dir.file("mine.txt");
+  writeBytes(name, "x");
+  TextFile file;
+  file.openForInput(name);
+  EXPECT_FALSE(canBeOpenedElsewhere(name));
+  file.close();
+  EXPECT_TRUE(canBeOpenedElsewhere(name));
+
+  file.openForOutput(name);
+  EXPECT_FALSE(canBeOpenedElsewhere(name));
+  file.close();
+  EXPECT_TRUE(canBeOpenedElsewhere(name));
+}
+
+TEST(FileHandleWin32Test, RefusalsGiveTheirNumbers) {
+  TempDir dir;
+  ::CreateDirectoryA(dir.file("folder.txt").c_str(), nullptr);
+  const std::string kLong(300, 'n');
+  const struct {
+    std::string name;
+    int input;   // the number of openForInput
+    int output;  // the number of openForOutput; -1 when it succeeds
+  } kCases[] = {
+      {dir.file("missing.txt"), kFileNotFound, -1},
+      {dir.file("no-such-folder/missing.txt"), kPathNotFound, kPathNotFound},
+      {dir.path() + "\\no-such-folder\\missing.txt", kPathNotFound,
+       kPathNotFound},
+      {dir.file("folder.txt"), kPermissionDenied, kPermissionDenied},
+      {dir.file("a<b.txt"), kPathFileAccessError, kPathFileAccessError},
+      {dir.file("a|b.txt"), kPathFileAccessError, kPathFileAccessError},
+      // Too long for the system: refused, and never cut to a shorter name.
+      {dir.file(kLong + ".txt"), kPathFileAccessError, kPathFileAccessError},
+      {dir.file(kLong + "/missing.txt"), kPathFileAccessError,
+       kPathFileAccessError},
+  };
+  for (const auto& c : kCases) {
+    TextFile file;
+    EXPECT_EQ(errorOf([&] { file.openForInput(c.name); }), c.input) << c.name;
+    EXPECT_FALSE(file.isOpen()) << c.name;
+    const int output = errorOf([&] { file.openForOutput(c.name); });
+    EXPECT_EQ(output, c.output == -1 ? 0 : c.output) << c.name;
+    EXPECT_EQ(file.isOpen(), c.output == -1) << c.name;
+    file.close();
+  }
+  // Nothing was created under a shortened name either.
+  WIN32_FIND_DATAA found;
+  const HANDLE search = ::FindFirstFileA((dir.path() + "\\*").c_str(), &found);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  std::set<std::string> names;
+  do {
+    names.insert(found.cFileName);
+  } while (::FindNextFileA(search, &found));
+  ::FindClose(search);
+  EXPECT_EQ(names,
+            (std::set<std::string>{".", "..", "folder.txt", "missing.txt"}));
+}
+
+TEST(FileHandleWin32Test, ANameAtTheComponentLimitWorks) {
+  TempDir dir;
+  const std::string name = dir.file(std::string(251, 'n') + ".txt");
+  TextFile file;
+  file.openForOutput(name);
+  file.writeItem("kept");
+  file.close();
+  file.openForInput(name);
+  EXPECT_EQ(file.readLine(), "kept");
+  file.close();
+}
+
+TEST(FileHandleWin32Test, OutputEmptiesAnOlderLongerFile) {
+  TempDir dir;
+  const std::string name = dir.file("report.txt");
+  writeBytes(name, std::string(5000, 'o'));
+  TextFile file;
+  file.openForOutput(name);
+  file.writeItem("new");
+  file.endLine();
+  file.close();
+  EXPECT_EQ(readBytes(name), "new\r\n");
+}
+
+TEST(FileHandleWin32Test, ADeviceIsNoListingButTakesAReport) {
+  TextFile file;
+  EXPECT_EQ(errorOf([&] { file.openForInput("NUL"); }), kPathFileAccessError);
+  EXPECT_FALSE(file.isOpen());
+  file.openForOutput("NUL");
+  file.writeItem(std::string(3u << 20, 'x'));
+  file.endLine();
+  EXPECT_EQ(errorOf([&] { file.close(); }), 0);
+  EXPECT_FALSE(file.isOpen());
+}
+
+}  // namespace
+}  // namespace listvars
