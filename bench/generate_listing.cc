@@ -82,8 +82,7 @@ void appendPairs(std::string_view piece, std::string& pairs) {
     const std::size_t end = i + 1 < starts.size()
                                 ? static_cast<std::size_t>(starts[i + 1] - 1)
                                 : piece.size();
-    listvars::scanTranslator(piece.substr(begin, end - begin), table,
-                             scratch);
+    listvars::scanTranslator(piece.substr(begin, end - begin), table, scratch);
   }
   for (std::int64_t row = 1; row <= table.count(); ++row) {
     pairs += table.variable(row);

@@ -1,24 +1,27 @@
 #include "bench/listing_generator.h"
 
+#include <iterator>
 #include <string_view>
 
 namespace listvars {
 namespace {
 
-constexpr std::string_view kOperators[] = {"==", "<=", ">=", "!=",
-                                           "=",  "<",  ">"};
-constexpr std::string_view kVerbs[] = {"Set", "Run", "Stop", "Open", "Pulse",
-                                       "Count"};
-// Translator numbers run through major.minor with minor from 0 to 999 and
-// major from 0 to 999, then start again.
+constexpr std::string_view kOperators[] = {
+    "==", "<=", ">=", "!=", "=", "<", ">"};
+constexpr std::string_view kVerbs[] = {"Set",  "Run",   "Stop",
+                                       "Open", "Pulse", "Count"};
+// Translator numbers run through major.minor with minor from 0 to 999.
 constexpr std::uint64_t kMinorCount = 1000;
-constexpr std::uint64_t kMajorCount = 1000;
 constexpr std::uint32_t kMaxRules = 6;
 
 }  // namespace
 
-ListingGenerator::ListingGenerator(std::uint64_t seed)
-    : state_(seed), seed_(seed) {}
+ListingGenerator::ListingGenerator(std::uint64_t seed, std::uint64_t labelCount)
+    : state_(seed),
+      seed_(seed),
+      labelCount_(labelCount < 1             ? 1
+                  : labelCount > kLabelCount ? kLabelCount
+                                             : labelCount) {}
 
 std::uint32_t ListingGenerator::below(std::uint32_t limit) {
   // SplitMix64: every state, 0 included, gives a well mixed value.
@@ -72,7 +75,7 @@ void ListingGenerator::appendHeader(std::string& out) {
 }
 
 void ListingGenerator::appendTranslator(std::string& out) {
-  const std::uint64_t number = translators_ % (kMajorCount * kMinorCount);
+  const std::uint64_t number = translators_ % labelCount_;
   ++translators_;
   out += "Translator ";
   appendNumber(out, static_cast<std::uint32_t>(number / kMinorCount));
@@ -100,8 +103,9 @@ void ListingGenerator::appendTranslator(std::string& out) {
   out += '\n';
 }
 
-std::string generateListing(std::size_t minBytes, std::uint64_t seed) {
-  ListingGenerator generator(seed);
+std::string generateListing(std::size_t minBytes, std::uint64_t seed,
+                            std::uint64_t labelCount) {
+  ListingGenerator generator(seed, labelCount);
   std::string listing;
   listing.reserve(minBytes + 256);
   generator.appendHeader(listing);

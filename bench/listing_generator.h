@@ -2,7 +2,8 @@
 // program with its literal model on large inputs. A listing looks like the
 // export of a real line controller: a short header, then translators
 // numbered from "Translator 0.0:" up (labels 000.000, 000.001, ...; after
-// 999.999 the numbers start again at 0.0, so labels then repeat). Each
+// 999.999, or after a smaller number of translators when asked, the
+// numbers start again at 0.0, so labels then repeat). Each
 // translator has a Rules section of 1 to 6 comparisons that mix all seven
 // operators (==, <=, >=, !=, =, <, >), sometimes with spaces around the
 // operator, and an Outgoing line "<verb> at v1,v2" where either side can be
@@ -18,8 +19,13 @@ namespace listvars {
 
 class ListingGenerator {
  public:
-  // `seed` may be any value, 0 included.
-  explicit ListingGenerator(std::uint64_t seed);
+  // The most translators whose labels differ: 000.000 to 999.999.
+  static constexpr std::uint64_t kLabelCount = 1000 * 1000;
+
+  // `seed` may be any value, 0 included. After `labelCount` translators
+  // (1 to kLabelCount) the numbers start again from 0.0.
+  explicit ListingGenerator(std::uint64_t seed,
+                            std::uint64_t labelCount = kLabelCount);
 
   // Appends the listing's header lines to `out`; they hold no "Translator".
   void appendHeader(std::string& out);
@@ -39,12 +45,15 @@ class ListingGenerator {
 
   std::uint64_t state_;
   std::uint64_t seed_;
+  std::uint64_t labelCount_;
   std::uint64_t translators_ = 0;
 };
 
 // Returns a whole listing of at least `minBytes` bytes (a header and as many
-// translators as that takes), the same for the same seed.
-std::string generateListing(std::size_t minBytes, std::uint64_t seed);
+// translators as that takes), the same for the same seed and label count.
+std::string generateListing(
+    std::size_t minBytes, std::uint64_t seed,
+    std::uint64_t labelCount = ListingGenerator::kLabelCount);
 
 }  // namespace listvars
 

@@ -3,13 +3,19 @@
 // table, and writing the report (which re-keys and re-sorts the table by
 // translator). Each phase runs on listings of 4 MB and 32 MB, so that the
 // two results also show whether the phase grows linearly. The bytes
-// processed are those of the listing.
+// processed are those of the listing. Consolidating is also timed on a
+// listing whose labels start again every 100,000 translators, as they do
+// in any listing of more than a million translators: its rows then come
+// in several ascending runs of labels, which have to be merged.
+//
+//   build/bench/phases_benchmark [--benchmark_filter=Consolidate]
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bench/listing_generator.h"
@@ -34,25 +40,30 @@ class SilentConsole : public ConsoleText {
   void waitForKey() override {}
 };
 
-// The generated listing of `megabytes` MB, made once per size.
-const std::string& listingOf(std::int64_t megabytes) {
-  static std::map<std::int64_t, std::string> listings;
-  auto found = listings.find(megabytes);
+// Labels start again after this many translators in the listings of
+// BM_ConsolidateWrappedLabels.
+constexpr std::uint64_t kWrappedLabels = 100 * 1000;
+
+// The generated listing of `megabytes` MB whose labels start again after
+// `labels` translators, made once per size and label count.
+const std::string& listingOf(
+    std::int64_t megabytes,
+    std::uint64_t labels = ListingGenerator::kLabelCount) {
+  static std::map<std::pair<std::int64_t, std::uint64_t>, std::string> listings;
+  const auto key = std::make_pair(megabytes, labels);
+  auto found = listings.find(key);
   if (found == listings.end()) {
-    found = listings
-                .emplace(megabytes,
-                         generateListing(
-                             static_cast<std::size_t>(megabytes * kMegabyte),
-                             kSeed))
-                .first;
+    const auto bytes = static_cast<std::size_t>(megabytes * kMegabyte);
+    found = listings.emplace(key, generateListing(bytes, kSeed, labels)).first;
   }
   return found->second;
 }
 
 // A table filled by scanning the listing of `megabytes` MB.
-void scanInto(std::int64_t megabytes, UsageTable& table) {
+void scanInto(std::int64_t megabytes, UsageTable& table,
+              std::uint64_t labels = ListingGenerator::kLabelCount) {
   SilentConsole console;
-  scanListing(listingOf(megabytes), table, console);
+  scanListing(listingOf(megabytes, labels), table, console);
 }
 
 void setBytes(benchmark::State& state) {
@@ -99,6 +110,23 @@ void BM_Consolidate(benchmark::State& state) {
   setBytes(state);
 }
 BENCHMARK(BM_Consolidate)->Arg(4)->Arg(32)->Unit(benchmark::kMillisecond);
+
+void BM_ConsolidateWrappedLabels(benchmark::State& state) {
+  listingOf(state.range(0), kWrappedLabels);
+  for (auto _ : state) {
+    state.PauseTiming();
+    UsageTable table;
+    scanInto(state.range(0), table, kWrappedLabels);
+    state.ResumeTiming();
+    table.consolidate();
+    benchmark::DoNotOptimize(table.count());
+    state.PauseTiming();
+    table = UsageTable();
+    state.ResumeTiming();
+  }
+  setBytes(state);
+}
+BENCHMARK(BM_ConsolidateWrappedLabels)->Arg(32)->Unit(benchmark::kMillisecond);
 
 // Writes to the null device, so that the disk does not take part.
 void BM_WriteReport(benchmark::State& state) {

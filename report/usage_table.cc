@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <chrono>
-#include <cstdio>
-static double nowMs(){return std::chrono::duration<double,std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();}
 
 namespace listvars {
 namespace {
@@ -63,60 +60,52 @@ bool hasEmptyColumns(const PackedKey& key) {
   return key.length() < kShortestRealKey;
 }
 
-// The key "variable label" of an appended row, packed without building its
-// text: the space and the label make one word, which the variable's bytes
-// push down.
+// The translator-first key "label variable" of an appended row, packed
+// without building its text: the label and the space fill the head, the
+// variable's bytes the top of the tail.
 PackedKey packRow(std::string_view variable, std::string_view translator) {
-  std::uint64_t spaceLabel = kSpace;
+  std::uint64_t head = 0;
   if (translator.size() == kLabelBytes) {
     for (std::size_t i = 0; i < kLabelBytes; ++i) {
-      spaceLabel =
-          (spaceLabel << 8) | static_cast<unsigned char>(translator[i]);
+      head = (head << 8) | static_cast<unsigned char>(translator[i]);
     }
   } else {
     for (std::size_t i = 0; i < kLabelBytes; ++i) {
       const unsigned char byte = i < translator.size()
                                      ? static_cast<unsigned char>(translator[i])
                                      : ' ';
-      spaceLabel = (spaceLabel << 8) | byte;
+      head = (head << 8) | byte;
     }
   }
-  std::uint64_t head = 0;
+  head = (head << 8) | kSpace;
+  std::uint32_t tail = 0;
   for (std::size_t i = 0; i < variable.size(); ++i) {
-    head |= std::uint64_t{static_cast<unsigned char>(variable[i])}
-            << (56 - 8 * i);
+    tail |= std::uint32_t{static_cast<unsigned char>(variable[i])}
+            << (24 - 8 * i);
   }
-  const unsigned shift = static_cast<unsigned>(8 * variable.size());
-  head |= spaceLabel >> shift;
-  const std::uint32_t rest =
-      shift == 0
-          ? 0
-          : static_cast<std::uint32_t>((spaceLabel << (64 - shift)) >> 32);
   return PackedKey::fromParts(
       head,
-      rest | static_cast<std::uint32_t>(variable.size() + 1 + kLabelBytes));
+      tail | static_cast<std::uint32_t>(kShortestRealKey + variable.size()));
 }
 
-// Groups of rows up to this size are put in order by insertion.
-constexpr std::ptrdiff_t kInsertionSortRows = 16;
-
-// Sorts the group [begin, end) of keys that share their head, and removes
-// its repetitions; returns the group's new end.
-PackedKey* sortGroup(PackedKey* begin, PackedKey* end) {
-  if (end - begin > kInsertionSortRows) {
-    std::sort(begin, end);
+// Puts the `count` tails from `tails` on in ascending order, without
+// repetitions, and returns how many remain: by insertion for the short
+// groups of one translator's rows, by a sort for longer ones.
+std::size_t sortTails(std::uint32_t* tails, std::size_t count) {
+  constexpr std::size_t kInsertedRows = 16;
+  if (count > kInsertedRows) {
+    std::sort(tails, tails + count);
   } else {
-    for (PackedKey* it = begin + 1; it < end; ++it) {
-      const PackedKey key = *it;
-      PackedKey* hole = it;
-      while (hole != begin && key.tail() < (hole - 1)->tail()) {
-        *hole = *(hole - 1);
-        --hole;
+    for (std::size_t i = 1; i < count; ++i) {
+      const std::uint32_t tail = tails[i];
+      std::size_t hole = i;
+      for (; hole > 0 && tail < tails[hole - 1]; --hole) {
+        tails[hole] = tails[hole - 1];
       }
-      *hole = key;
+      tails[hole] = tail;
     }
   }
-  return std::unique(begin, end);
+  return static_cast<std::size_t>(std::unique(tails, tails + count) - tails);
 }
 
 // Up to this many ascending runs are merged; more are sorted.
@@ -126,78 +115,193 @@ constexpr std::size_t kMostMergedRuns = 4096;
 struct BlockPlace {
   std::size_t block = 0;
   std::size_t row = 0;
-  friend bool operator==(const BlockPlace& a, const BlockPlace& b) {
-    return a.block == b.block && a.row == b.row;
-  }
 };
 
-// Moves `place` to the next row of `blocks`, none of which is empty; past
-// the last row it stands at row 0 of the block after the last.
-void stepPlace(const std::vector<std::vector<PackedKey>>& blocks,
-               BlockPlace& place) {
-  if (++place.row == blocks[place.block].size()) {
-    ++place.block;
-    place.row = 0;
-  }
-}
+using Blocks = std::vector<std::vector<PackedKey>>;
 
-// Returns where each ascending run of the keys in `blocks` starts, the
-// first at the first key, with at most `most` + 1 entries: an answer with
-// more than `most` runs is cut short there.
-std::vector<BlockPlace> findRuns(
-    const std::vector<std::vector<PackedKey>>& blocks, std::size_t most) {
-  std::vector<BlockPlace> starts = {BlockPlace{}};
-  const PackedKey* last = nullptr;
-  for (std::size_t b = 0; b < blocks.size(); ++b) {
-    for (std::size_t r = 0; r < blocks[b].size(); ++r) {
-      const PackedKey& key = blocks[b][r];
-      if (last != nullptr && key < *last) {
-        starts.push_back(BlockPlace{b, r});
-        if (starts.size() > most) return starts;
+// Writes keys one after the other into blocks, leaving out a key equal to
+// the one written just before it.
+class BlockWriter {
+ public:
+  explicit BlockWriter(Blocks& blocks) : blocks_(blocks) {
+    if (!blocks_.empty()) enter();
+  }
+
+  void put(const PackedKey& key) {
+    if (written_ != 0 && key == last_) return;
+    last_ = key;
+    ++written_;
+    if (out_ == end_) {
+      ++block_;
+      enter();
+    }
+    *out_++ = key;
+  }
+
+  // Room for keys in the current block, moving on to the next block when
+  // the current one is full: `room` keys can go to out() before
+  // wrote(...) has to be called.
+  std::size_t room() {
+    if (out_ == end_ && block_ + 1 < blocks_.size()) {
+      ++block_;
+      enter();
+    }
+    return static_cast<std::size_t>(end_ - out_);
+  }
+  PackedKey* out() const { return out_; }
+  // Takes note that the keys up to `out` were written directly, the last
+  // of them `last`, none equal to the one before it.
+  void wrote(PackedKey* out, const PackedKey& last) {
+    if (out == out_) return;
+    written_ += static_cast<std::size_t>(out - out_);
+    out_ = out;
+    last_ = last;
+  }
+  // The last key written; only meaningful once one was.
+  const PackedKey& last() const { return last_; }
+  bool empty() const { return written_ == 0; }
+
+  // Where the next key goes, as a place whose row is within its block.
+  BlockPlace next() const {
+    if (written_ == 0) return BlockPlace{};
+    if (out_ == end_) return BlockPlace{block_ + 1, 0};
+    return BlockPlace{block_, row()};
+  }
+
+  // Cuts the blocks to what was written.
+  void trim() {
+    if (written_ == 0) {
+      blocks_.clear();
+      return;
+    }
+    blocks_[block_].resize(row());
+    blocks_.resize(block_ + 1);
+  }
+
+ private:
+  void enter() {
+    out_ = blocks_[block_].data();
+    end_ = out_ + blocks_[block_].size();
+  }
+  std::size_t row() const {
+    return static_cast<std::size_t>(out_ - blocks_[block_].data());
+  }
+
+  Blocks& blocks_;
+  std::size_t block_ = 0;
+  PackedKey* out_ = nullptr;
+  PackedKey* end_ = nullptr;
+  PackedKey last_;
+  std::size_t written_ = 0;
+};
+
+// Reads the keys of one run, which is not empty, out of blocks.
+class RunReader {
+ public:
+  RunReader(const Blocks& blocks, BlockPlace at, BlockPlace end)
+      : blocks_(blocks), block_(at.block), end_(end) {
+    enter(at.row);
+  }
+
+  bool done() const { return key_ == stop_; }
+  const PackedKey& key() const { return *key_; }
+  // The keys that follow in the current block, the current one first.
+  const PackedKey* keys() const { return key_; }
+  std::size_t available() const {
+    return static_cast<std::size_t>(stop_ - key_);
+  }
+  // Moves on by `count` keys, at most available().
+  void skip(std::size_t count) {
+    key_ += count;
+    if (key_ == stop_ && block_ < end_.block) {
+      ++block_;
+      enter(0);
+    }
+  }
+  void step() {
+    if (++key_ == stop_ && block_ < end_.block) {
+      ++block_;
+      enter(0);
+    }
+  }
+
+ private:
+  // Stands at `row` of the current block; past the last block, at the end.
+  void enter(std::size_t row) {
+    if (block_ == blocks_.size()) {
+      key_ = stop_ = nullptr;
+      return;
+    }
+    const std::vector<PackedKey>& block = blocks_[block_];
+    key_ = block.data() + row;
+    stop_ = block.data() + (block_ == end_.block ? end_.row : block.size());
+  }
+
+  const Blocks& blocks_;
+  std::size_t block_;
+  BlockPlace end_;
+  const PackedKey* key_ = nullptr;
+  const PackedKey* stop_ = nullptr;
+};
+
+// Merges the runs of `from`, which start at `starts` and end where the next
+// starts (the last at `end`), two by two into `to`, which has room for
+// them all, leaving out repetitions, and cuts `to` to what it holds then.
+// Returns where the merged runs start in `to`; `end` becomes the end of
+// `to`.
+std::vector<BlockPlace> mergeRunPairs(const Blocks& from,
+                                      const std::vector<BlockPlace>& starts,
+                                      BlockPlace& end, Blocks& to) {
+  BlockWriter writer(to);
+  std::vector<BlockPlace> merged;
+  for (std::size_t r = 0; r < starts.size(); r += 2) {
+    merged.push_back(writer.next());
+    const BlockPlace middle = r + 1 < starts.size() ? starts[r + 1] : end;
+    const BlockPlace last = r + 2 < starts.size() ? starts[r + 2] : end;
+    RunReader a(from, starts[r], middle);
+    RunReader b(from, middle, last);
+    while (!a.done() && !b.done()) {
+      // As many steps as neither run can run out of its block in, nor the
+      // output out of its own: each step takes one key and writes at most
+      // one. The steps choose and skip repetitions by selects.
+      std::size_t steps =
+          std::min({a.available(), b.available(), writer.room()});
+      if (steps < 2 || writer.empty()) {
+        if (b.key() < a.key()) {
+          writer.put(b.key());
+          b.step();
+        } else {
+          writer.put(a.key());
+          a.step();
+        }
+        continue;
       }
-      last = &key;
+      const PackedKey* x = a.keys();
+      const PackedKey* y = b.keys();
+      PackedKey* out = writer.out();
+      PackedKey previous = writer.last();
+      for (; steps != 0; --steps) {
+        const std::uint64_t xHead = x->head();
+        const std::uint64_t yHead = y->head();
+        const bool fromB =
+            yHead < xHead || (yHead == xHead && y->tail() < x->tail());
+        const PackedKey key = fromB ? *y : *x;
+        x += !fromB;
+        y += fromB;
+        *out = key;
+        out += key != previous;
+        previous = key;
+      }
+      writer.wrote(out, previous);
+      a.skip(static_cast<std::size_t>(x - a.keys()));
+      b.skip(static_cast<std::size_t>(y - b.keys()));
     }
+    for (; !a.done(); a.step()) writer.put(a.key());
+    for (; !b.done(); b.step()) writer.put(b.key());
   }
-  return starts;
-}
-
-// One run being merged: its next key, where that key stands, and where the
-// run ends.
-struct RunCursor {
-  PackedKey key;
-  BlockPlace at;
-  BlockPlace end;
-};
-
-// Appends to `out` the keys of `blocks`, whose ascending runs start at
-// `starts`, in ascending order and without repetitions: a merge of the
-// runs, which takes the smallest next key from a heap of the runs.
-void mergeRuns(const std::vector<std::vector<PackedKey>>& blocks,
-               const std::vector<BlockPlace>& starts,
-               std::vector<PackedKey>& out) {
-  std::vector<RunCursor> heap;
-  for (std::size_t i = 0; i < starts.size(); ++i) {
-    const BlockPlace end =
-        i + 1 < starts.size() ? starts[i + 1] : BlockPlace{blocks.size(), 0};
-    heap.push_back(
-        RunCursor{blocks[starts[i].block][starts[i].row], starts[i], end});
-  }
-  const auto later = [](const RunCursor& a, const RunCursor& b) {
-    return b.key < a.key;
-  };
-  std::make_heap(heap.begin(), heap.end(), later);
-  while (!heap.empty()) {
-    std::pop_heap(heap.begin(), heap.end(), later);
-    RunCursor& run = heap.back();
-    if (out.empty() || out.back() != run.key) out.push_back(run.key);
-    stepPlace(blocks, run.at);
-    if (run.at == run.end) {
-      heap.pop_back();
-    } else {
-      run.key = blocks[run.at.block][run.at.row];
-      std::push_heap(heap.begin(), heap.end(), later);
-    }
-  }
+  writer.trim();
+  end = BlockPlace{to.size(), 0};
+  return merged;
 }
 
 // Variables are counted by a code: 0 for the empty name, 1 + b for the
@@ -307,7 +411,6 @@ void UsageTable::consolidate() {
 }
 
 void UsageTable::consolidateFilledRows() {
-  double T0=nowMs();
   // The rows are worked on where append put them: in its blocks, with rows
   // that an earlier operation gathered as one more block in front.
   if (!rows_.empty()) {
@@ -317,37 +420,48 @@ void UsageTable::consolidateFilledRows() {
   }
   const std::size_t total = static_cast<std::size_t>(count_);
 
-  // The rows by translator: each run of rows with the same label (the rows
-  // of one translator, or of neighbours with the same label) becomes one
-  // group of translator-first keys, put in order, rid of repetitions and
-  // counted by variable while it is at hand. The groups are written back
-  // over the rows already read, which they never outnumber.
+  // Each run of rows with the same label (the rows of one translator, or of
+  // neighbours with the same label) is one group, put in order, rid of
+  // repetitions and counted by variable while it is at hand. The groups are
+  // written back over the rows already read, which they never outnumber.
+  // Where a group's label is below the one before it, a new ascending run
+  // starts; up to kMostMergedRuns + 1 such places are noted.
   std::vector<std::uint32_t> slots(kVariableCodes, 0);
-  std::vector<PackedKey> group;
+  std::vector<std::uint32_t> tails;
+  std::uint64_t head = 0;
+  std::vector<BlockPlace> runs = {BlockPlace{}};
+  std::uint64_t lastHead = 0;
   std::size_t outBlock = 0;
   std::size_t outRow = 0;
   std::size_t distinct = 0;
   const auto closeGroup = [&] {
-    const auto end = sortGroup(group.data(), group.data() + group.size());
-    for (const PackedKey* key = group.data(); key != end; ++key) {
-      ++slots[variableCode(*key)];
+    if (head < lastHead && runs.size() <= kMostMergedRuns) {
+      runs.push_back(outRow == blocks_[outBlock].size()
+                         ? BlockPlace{outBlock + 1, 0}
+                         : BlockPlace{outBlock, outRow});
+    }
+    lastHead = head;
+    const std::size_t kept = sortTails(tails.data(), tails.size());
+    for (std::size_t i = 0; i < kept; ++i) {
+      const PackedKey key = PackedKey::fromParts(head, tails[i]);
+      ++slots[variableCode(key)];
       if (outRow == blocks_[outBlock].size()) {
         ++outBlock;
         outRow = 0;
       }
-      blocks_[outBlock][outRow++] = *key;
+      blocks_[outBlock][outRow++] = key;
     }
-    distinct += static_cast<std::size_t>(end - group.data());
-    group.clear();
+    distinct += kept;
+    tails.clear();
   };
   for (const std::vector<PackedKey>& block : blocks_) {
     for (const PackedKey& row : block) {
-      const PackedKey key = translatorFirst(row);
-      if (!group.empty() && key.head() != group.front().head()) closeGroup();
-      group.push_back(key);
+      if (!tails.empty() && row.head() != head) closeGroup();
+      head = row.head();
+      tails.push_back(row.tail());
     }
   }
-  if (!group.empty()) closeGroup();
+  if (!tails.empty()) closeGroup();
   if (distinct == 0) {
     blocks_.clear();
   } else {
@@ -356,48 +470,59 @@ void UsageTable::consolidateFilledRows() {
   }
 
   // Groups whose labels come in ascending order are in order already. Out
-  // of order, the keys are merged from their ascending runs (or sorted,
-  // when the runs are many and short) into one array, which is copied back
-  // into the blocks: so at no time are more than two copies of the rows
-  // held.
-  double T1=nowMs();
-  const std::vector<BlockPlace> runs = findRuns(blocks_, kMostMergedRuns);
-  double T2=nowMs();
+  // of order, the ascending runs are merged two by two, back and forth
+  // between the blocks and the storage of the rows (or, when the runs are
+  // many and short, sorted there), so that at no time are more than two
+  // copies of the rows held. The merged keys end up in the blocks.
+  rows_.assign(total, PackedKey{});
   if (runs.size() > 1) {
-    std::vector<PackedKey> keys;
-    keys.reserve(distinct);
+    Blocks storage;
+    storage.push_back(std::move(rows_));
     if (runs.size() <= kMostMergedRuns) {
-      mergeRuns(blocks_, runs, keys);
-    } else {
-      for (const std::vector<PackedKey>& block : blocks_) {
-        keys.insert(keys.end(), block.begin(), block.end());
+      BlockPlace end{blocks_.size(), 0};
+      bool inBlocks = true;
+      while (runs.size() > 1) {
+        runs = inBlocks ? mergeRunPairs(blocks_, runs, end, storage)
+                        : mergeRunPairs(storage, runs, end, blocks_);
+        inBlocks = !inBlocks;
       }
-      std::sort(keys.begin(), keys.end());
-      keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+      if (!inBlocks) {
+        BlockWriter writer(blocks_);
+        for (const PackedKey& key : storage.front()) writer.put(key);
+        writer.trim();
+      }
+    } else {
+      std::vector<PackedKey>& keys = storage.front();
+      auto last = keys.begin();
+      for (const std::vector<PackedKey>& block : blocks_) {
+        last = std::copy(block.begin(), block.end(), last);
+      }
+      std::sort(keys.begin(), last);
+      keys.erase(std::unique(keys.begin(), last), keys.end());
+      BlockWriter writer(blocks_);
+      for (const PackedKey& key : keys) writer.put(key);
+      writer.trim();
     }
-    distinct = keys.size();
+    rows_ = std::move(storage.front());
+    const std::size_t used = rows_.size();
+    rows_.resize(total);
+    distinct = 0;
     std::fill(slots.begin(), slots.end(), 0);
-    auto from = keys.begin();
-    std::size_t used = 0;
-    while (from != keys.end()) {
-      std::vector<PackedKey>& block = blocks_[used++];
-      const std::size_t rows = std::min<std::size_t>(
-          block.size(), static_cast<std::size_t>(keys.end() - from));
-      block.assign(from, from + static_cast<std::ptrdiff_t>(rows));
-      from += static_cast<std::ptrdiff_t>(rows);
-    }
-    blocks_.resize(used);
-    std::vector<PackedKey>().swap(keys);
     for (const std::vector<PackedKey>& block : blocks_) {
+      distinct += block.size();
       for (const PackedKey& key : block) ++slots[variableCode(key)];
     }
+    // The rows in front of the distinct ones are blank; what the merging
+    // left there goes.
+    std::fill(rows_.begin(),
+              rows_.begin() +
+                  static_cast<std::ptrdiff_t>(std::min(used, total - distinct)),
+              PackedKey{});
   }
 
-  double T3=nowMs();
   // The same distinct rows by variable, with their labels still ascending
   // within each variable, behind the blank rows that the repetitions leave.
   const std::size_t blanks = total - distinct;
-  rows_.assign(total, PackedKey{});
   if (hasNestedVariables(slots)) {
     auto place = rows_.begin() + static_cast<std::ptrdiff_t>(blanks);
     for (const std::vector<PackedKey>& block : blocks_) {
@@ -427,7 +552,6 @@ void UsageTable::consolidateFilledRows() {
     }
   }
 
-  double T4=nowMs(); std::fprintf(stderr,"groups %.0f findruns %.0f merge %.0f scatter %.0f runs %zu\n",T1-T0,T2-T1,T3-T2,T4-T3,runs.size());
   form_ = KeyForm::kVariableFirst;
   onlyFilled_ = false;
   byTranslator_.swap(blocks_);
@@ -436,8 +560,16 @@ void UsageTable::consolidateFilledRows() {
 }
 
 void UsageTable::dropPrepared() {
+  if (prepared_ == Prepared::kTranslatorKeysBuilt) {
+    for (PackedKey& row : rows_) row = shownRow(row);
+  }
   prepared_ = Prepared::kNothing;
   std::vector<std::vector<PackedKey>>().swap(byTranslator_);
+}
+
+PackedKey UsageTable::shownRow(const PackedKey& stored) const {
+  if (prepared_ != Prepared::kTranslatorKeysBuilt) return stored;
+  return hasEmptyColumns(stored) ? PackedKey{} : translatorFirst(stored);
 }
 
 void UsageTable::buildVariableKeys() {
@@ -451,7 +583,7 @@ void UsageTable::buildVariableKeys() {
   for (PackedKey& row : rows_) {
     if (row.isBlank()) {
       row = kSpaceKey;
-    } else if (from == KeyForm::kTranslatorFirst) {
+    } else if (from != KeyForm::kVariableFirst) {
       row = variableFirst(row);
     }
   }
@@ -465,11 +597,17 @@ void UsageTable::buildTranslatorKeys() {
   gatherBlocks();
   const KeyForm from = form_;
   form_ = KeyForm::kTranslatorFirst;
-  if (from == KeyForm::kTranslatorFirst) return;
+  // Rows without keys are stored by translator already, blank ones blank.
+  if (from != KeyForm::kVariableFirst) return;
+  if (consolidated) {
+    // The keys are rebuilt as they are read; the sortByKey that normally
+    // comes next replaces them all without reading them.
+    prepared_ = Prepared::kTranslatorKeysBuilt;
+    return;
+  }
   for (PackedKey& row : rows_) {
     row = hasEmptyColumns(row) ? PackedKey{} : translatorFirst(row);
   }
-  if (consolidated) prepared_ = Prepared::kTranslatorKeysBuilt;
 }
 
 void UsageTable::sortByKey() {
@@ -485,7 +623,8 @@ void UsageTable::sortByKey() {
     for (const std::vector<PackedKey>& block : byTranslator_) {
       place = std::copy(block.begin(), block.end(), place);
     }
-    dropPrepared();
+    prepared_ = Prepared::kNothing;
+    std::vector<std::vector<PackedKey>>().swap(byTranslator_);
     return;
   }
   dropPrepared();
@@ -539,39 +678,41 @@ const PackedKey& UsageTable::storedRow(std::size_t index) const {
   return blocks_[appended >> kBlockShift][appended & (kBlockRows - 1)];
 }
 
-const PackedKey* UsageTable::findRow(std::int64_t row) const {
-  if (row < 1 || row > count_) return nullptr;
-  return &storedRow(static_cast<std::size_t>(row - 1));
+bool UsageTable::findRow(std::int64_t row, PackedKey& key) const {
+  if (row < 1 || row > count_) return false;
+  key = shownRow(storedRow(static_cast<std::size_t>(row - 1)));
+  return true;
 }
 
 std::string UsageTable::key(std::int64_t row) const {
   // Rows still in the blocks were appended after the last keying.
-  if (form_ == KeyForm::kNone || row > static_cast<std::int64_t>(rows_.size()))
+  PackedKey stored;
+  if (form_ == KeyForm::kNone ||
+      row > static_cast<std::int64_t>(rows_.size()) || !findRow(row, stored)) {
     return std::string();
-  const PackedKey* stored = findRow(row);
-  if (stored == nullptr) return std::string();
+  }
   char text[kMaxKeyBytes];
-  return std::string(text, stored->toText(text));
+  return std::string(text, stored.toText(text));
 }
 
 std::string UsageTable::variable(std::int64_t row) const {
-  const PackedKey* stored = findRow(row);
-  if (stored == nullptr || hasEmptyColumns(*stored)) return std::string();
+  PackedKey stored;
+  if (!findRow(row, stored) || hasEmptyColumns(stored)) return std::string();
   char text[kMaxKeyBytes];
-  const std::size_t length = stored->toText(text);
+  const std::size_t length = stored.toText(text);
   const std::size_t variableBytes = length - kShortestRealKey;
-  if (form_ == KeyForm::kTranslatorFirst) {
+  if (form_ != KeyForm::kVariableFirst) {
     return std::string(text + kShortestRealKey, variableBytes);
   }
   return std::string(text, variableBytes);
 }
 
 std::string UsageTable::translator(std::int64_t row) const {
-  const PackedKey* stored = findRow(row);
-  if (stored == nullptr || hasEmptyColumns(*stored)) return std::string();
+  PackedKey stored;
+  if (!findRow(row, stored) || hasEmptyColumns(stored)) return std::string();
   char text[kMaxKeyBytes];
-  const std::size_t length = stored->toText(text);
-  if (form_ == KeyForm::kTranslatorFirst) {
+  const std::size_t length = stored.toText(text);
+  if (form_ != KeyForm::kVariableFirst) {
     return std::string(text, kLabelBytes);
   }
   return std::string(text + length - kLabelBytes, kLabelBytes);

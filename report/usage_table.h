@@ -12,11 +12,14 @@
 // the readers.
 //
 // consolidate, on a table that has only been filled, does not sort the rows
-// as they come: it takes them by translator (the scanner appends the rows of
-// one translator together, and translators mostly come in label order), so
-// that ordering them is mostly linear, and it keeps the translator order of
-// the distinct rows for the re-keying sort that the report asks for next.
-// Every operation gives the rows that the plain algorithm gives.
+// as they come. Appended rows are stored by translator ("label variable"),
+// and the scanner appends the rows of one translator together: each such
+// group is put in order on its own. Translators mostly come in label
+// order, so the groups form one ascending run, or a few (a long listing
+// whose numbers start again), which are merged. The distinct rows are then
+// counted by variable and placed in variable order in one pass, and their
+// translator order is kept for the re-keying sort that the report asks for
+// next. Every operation gives the rows that the plain algorithm gives.
 #ifndef LISTVARS_REPORT_USAGE_TABLE_H_
 #define LISTVARS_REPORT_USAGE_TABLE_H_
 
@@ -64,10 +67,8 @@ class PackedKey {
   // Writes the text to `out`, which has room for kMaxKeyBytes bytes, and
   // returns its length. All kMaxKeyBytes bytes may be written.
   std::size_t toText(char* out) const {
-    for (int i = 0; i < 4; ++i) {
-      out[i] = static_cast<char>(words_[0] >> (24 - 8 * i));
-      out[4 + i] = static_cast<char>(words_[1] >> (24 - 8 * i));
-    }
+    putHighFirst(words_[0], out);
+    putHighFirst(words_[1], out + 4);
     out[8] = static_cast<char>(words_[2] >> 24);
     out[9] = static_cast<char>(words_[2] >> 16);
     return length();
@@ -104,6 +105,15 @@ class PackedKey {
   }
 
  private:
+  // Writes the four bytes of `word`, the highest first, in a form that
+  // compilers turn into one store.
+  static void putHighFirst(std::uint32_t word, char* out) {
+    out[0] = static_cast<char>(word >> 24);
+    out[1] = static_cast<char>(word >> 16);
+    out[2] = static_cast<char>(word >> 8);
+    out[3] = static_cast<char>(word);
+  }
+
   // Three words rather than a 64-bit and a 32-bit one, so that a key takes
   // twelve bytes and not sixteen with alignment.
   std::uint32_t words_[3] = {0, 0, 0};
@@ -160,16 +170,18 @@ class UsageTable {
   void forEachPackedKey(Visit&& visit) const;
 
  private:
-  // What the keys of the rows hold. Rows are stored as their variable-first
-  // text while no key is built.
+  // What the keys of the rows hold. Rows are stored as their
+  // translator-first text while no key is built.
   enum class KeyForm { kNone, kVariableFirst, kTranslatorFirst };
 
   // What consolidate has prepared for the operations that normally follow
   // it: after consolidate, `byTranslator_` holds the translator-first keys
   // of the rows that are not blank, in ascending order, block after block
-  // (the blocks in which they were appended); after the
-  // buildTranslatorKeys that follows, sortByKey only has to put them in
-  // place. Any other operation drops them.
+  // (the blocks in which they were appended). The buildTranslatorKeys
+  // that follows leaves the stored rows as they are, to be rebuilt as they
+  // are read (kTranslatorKeysBuilt), and the sortByKey after it only has to
+  // put the prepared keys in place. Any other operation rebuilds the rows
+  // that are still to be rebuilt and drops the prepared keys.
   enum class Prepared { kNothing, kConsolidated, kTranslatorKeysBuilt };
 
   // Appended rows are gathered in blocks of this many, so that growing the
@@ -187,8 +199,12 @@ class UsageTable {
   void dropPrepared();
   // The stored key of the 0-based row `index`, wherever it is held.
   const PackedKey& storedRow(std::size_t index) const;
-  // The stored key of row `row` (1 to count); nullptr outside.
-  const PackedKey* findRow(std::int64_t row) const;
+  // The key of row `row` (1 to count) as the readers see it, in `key`;
+  // false outside.
+  bool findRow(std::int64_t row, PackedKey& key) const;
+  // A stored row as the readers see it: rebuilt by translator while that
+  // is still to be done (see Prepared).
+  PackedKey shownRow(const PackedKey& stored) const;
 
   std::vector<PackedKey> rows_;                 // rows in order, contiguous
   std::vector<std::vector<PackedKey>> blocks_;  // rows appended after rows_
@@ -213,6 +229,13 @@ void UsageTable::forEachKey(Visit&& visit) const {
 template <typename Visit>
 void UsageTable::forEachPackedKey(Visit&& visit) const {
   if (form_ == KeyForm::kNone) return;
+  if (prepared_ == Prepared::kTranslatorKeysBuilt) {
+    for (const PackedKey& row : rows_) {
+      const PackedKey shown = shownRow(row);
+      if (!shown.isBlank()) visit(shown);
+    }
+    return;
+  }
   for (const PackedKey& row : rows_) {
     if (!row.isBlank()) visit(row);
   }

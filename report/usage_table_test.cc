@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <set>
@@ -509,6 +510,232 @@ TEST(UsageTableTest, MatchesTheLiteralModelInAnyOrderOfOperations) {
           break;
       }
       expectSameSlots(table, reference, where);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// --- Consolidating rows as the scanner appends them ----------------------
+
+// How the labels of a generated scan follow each other.
+enum class LabelOrder {
+  kAscending,  // every translator a new, higher label
+  kWrapped,    // ascending, starting again from the lowest `runs` times
+  kShuffled,   // any order, so that nearly every translator starts a run
+  kRepeated,   // ascending, each label given to two translators in a row
+};
+
+const char* nameOf(LabelOrder order) {
+  switch (order) {
+    case LabelOrder::kAscending:
+      return "ascending";
+    case LabelOrder::kWrapped:
+      return "wrapped";
+    case LabelOrder::kShuffled:
+      return "shuffled";
+    default:
+      return "repeated";
+  }
+}
+
+// Rows as a scan appends them: translator after translator, each with 1 to
+// 12 rows of its one label, the names drawn from `names` (so that names
+// repeat within a translator and across translators).
+std::vector<ReferenceRow> scannedRows(std::mt19937& random, int translators,
+                                      LabelOrder order, int runs,
+                                      const std::vector<std::string>& names) {
+  std::vector<int> numbers;
+  const int perRun = (translators + runs - 1) / runs;
+  for (int t = 0; t < translators; ++t) {
+    switch (order) {
+      case LabelOrder::kWrapped:
+        numbers.push_back(t % perRun);
+        break;
+      case LabelOrder::kRepeated:
+        numbers.push_back(t / 2);
+        break;
+      default:
+        numbers.push_back(t);
+        break;
+    }
+  }
+  if (order == LabelOrder::kShuffled) {
+    std::shuffle(numbers.begin(), numbers.end(), random);
+  }
+  std::uniform_int_distribution<int> anyCount(1, 12);
+  std::uniform_int_distribution<std::size_t> anyName(0, names.size() - 1);
+  std::vector<ReferenceRow> rows;
+  for (const int number : numbers) {
+    const std::string label = std::to_string(1000 + number / 1000).substr(1) +
+                              "." +
+                              std::to_string(1000 + number % 1000).substr(1);
+    for (int n = anyCount(random); n > 0; --n) {
+      rows.push_back({names[anyName(random)], label});
+    }
+  }
+  return rows;
+}
+
+// Checks every row of `table`, blank ones included, against the distinct
+// keys of `rows` in order: after consolidate by variable, and by
+// translator both before and after the sort that follows the re-keying.
+void expectConsolidated(UsageTable& table,
+                        const std::vector<ReferenceRow>& rows,
+                        const std::string& where) {
+  std::set<std::string> byVariable;
+  std::set<std::string> byTranslator;
+  for (const ReferenceRow& row : rows) {
+    byVariable.insert(row.variable + " " + row.translator);
+    byTranslator.insert(row.translator + " " + row.variable);
+  }
+  const std::size_t blanks = rows.size() - byVariable.size();
+
+  table.consolidate();
+  std::vector<std::string> expected(blanks);
+  expected.insert(expected.end(), byVariable.begin(), byVariable.end());
+  ASSERT_EQ(allKeys(table), expected) << where << ", by variable";
+  for (std::int64_t row = 1; row <= table.count(); ++row) {
+    const std::string& key = expected[static_cast<std::size_t>(row - 1)];
+    const std::string variable =
+        key.empty() ? "" : key.substr(0, key.size() - 1 - kLabelBytes);
+    const std::string label =
+        key.empty() ? "" : key.substr(key.size() - kLabelBytes);
+    ASSERT_EQ(table.variable(row), variable) << where << ", row " << row;
+    ASSERT_EQ(table.translator(row), label) << where << ", row " << row;
+  }
+
+  // Re-keyed rows keep their places until the sort.
+  table.buildTranslatorKeys();
+  std::vector<std::string> rekeyed;
+  for (const std::string& key : expected) {
+    rekeyed.push_back(key.empty()
+                          ? ""
+                          : key.substr(key.size() - kLabelBytes) + " " +
+                                key.substr(0, key.size() - 1 - kLabelBytes));
+  }
+  ASSERT_EQ(allKeys(table), rekeyed) << where << ", re-keyed";
+
+  table.sortByKey();
+  expected.assign(blanks, "");
+  expected.insert(expected.end(), byTranslator.begin(), byTranslator.end());
+  ASSERT_EQ(allKeys(table), expected) << where << ", by translator";
+  ASSERT_EQ(shownKeys(table),
+            std::vector<std::string>(byTranslator.begin(), byTranslator.end()))
+      << where;
+}
+
+// Label orders that give one ascending run, a few runs (an odd and an even
+// number of merge rounds), runs that share every label, and more runs than
+// are merged; names of every length, some of them repeated.
+TEST(UsageTableTest, ConsolidatesScannedRowsInEveryLabelOrder) {
+  const std::vector<std::string> kNames = {
+      "A1", "B2", "b2", "Z9", "A", "", "1 ", "\xE9", "\n ", "AB", "a1", "9"};
+  const struct {
+    LabelOrder order;
+    int runs;
+    int translators;
+  } kCases[] = {
+      {LabelOrder::kAscending, 1, 3000}, {LabelOrder::kRepeated, 1, 3000},
+      {LabelOrder::kWrapped, 2, 3000},   {LabelOrder::kWrapped, 3, 3000},
+      {LabelOrder::kWrapped, 4, 3000},   {LabelOrder::kWrapped, 5, 3000},
+      {LabelOrder::kWrapped, 9, 9000},   {LabelOrder::kWrapped, 300, 3000},
+      {LabelOrder::kShuffled, 1, 40},    {LabelOrder::kShuffled, 1, 30000},
+  };
+  std::mt19937 random(2718);
+  for (const auto& c : kCases) {
+    const std::vector<ReferenceRow> rows =
+        scannedRows(random, c.translators, c.order, c.runs, kNames);
+    UsageTable table;
+    for (const ReferenceRow& row : rows)
+      table.append(row.variable, row.translator);
+    expectConsolidated(table, rows,
+                       std::string(nameOf(c.order)) + " labels, " +
+                           std::to_string(c.runs) + " runs, " +
+                           std::to_string(c.translators) + " translators");
+    if (HasFatalFailure()) return;
+  }
+}
+
+// A name that is the beginning of another, followed by a space: "x" and
+// "x ", or the empty name and one that begins with a space. Their
+// variable-first keys are ordered by the label as much as by the name.
+TEST(UsageTableTest, ConsolidatesNamesThatNestWithTheirSpace) {
+  const std::vector<std::vector<std::string>> kNameSets = {
+      {"x", "x ", "x!", "y"}, {"", " ", " a", "a"}, {"", "\x1F", " "}};
+  std::mt19937 random(1414);
+  for (const std::vector<std::string>& names : kNameSets) {
+    for (const LabelOrder order :
+         {LabelOrder::kAscending, LabelOrder::kWrapped}) {
+      const std::vector<ReferenceRow> rows =
+          scannedRows(random, 200, order, 3, names);
+      UsageTable table;
+      ReferenceTable reference;
+      for (const ReferenceRow& row : rows) {
+        table.append(row.variable, row.translator);
+        reference.append(row.variable, row.translator);
+      }
+      const std::string where = std::string(nameOf(order)) + " labels, " +
+                                ::testing::PrintToString(names);
+      table.consolidate();
+      reference.consolidate();
+      expectSameSlots(table, reference, where + ", consolidated");
+      table.buildTranslatorKeys();
+      reference.buildTranslatorKeys();
+      expectSameSlots(table, reference, where + ", re-keyed");
+      table.sortByKey();
+      reference.sortByKey();
+      expectSameSlots(table, reference, where + ", by translator");
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// What consolidate prepares for the re-keying sort must give way to any
+// other operation in between, as the literal model has it. (Appending after
+// keys exist is left out, as in the test of any order above.)
+TEST(UsageTableTest, OperationsBetweenConsolidateAndTheLastSort) {
+  const char* const kSteps[] = {"removeDuplicates", "buildVariableKeys",
+                                "buildTranslatorKeys", "consolidate"};
+  const std::vector<std::string> kNames = {"A1", "B2", "a1", "C"};
+  std::mt19937 random(99);
+  for (const char* step : kSteps) {
+    for (const bool rekeyFirst : {false, true}) {
+      const std::vector<ReferenceRow> rows =
+          scannedRows(random, 60, LabelOrder::kWrapped, 2, kNames);
+      UsageTable table;
+      ReferenceTable reference;
+      for (const ReferenceRow& row : rows) {
+        table.append(row.variable, row.translator);
+        reference.append(row.variable, row.translator);
+      }
+      const std::string where =
+          std::string(step) + (rekeyFirst ? " after re-keying" : "");
+      table.consolidate();
+      reference.consolidate();
+      if (rekeyFirst) {
+        table.buildTranslatorKeys();
+        reference.buildTranslatorKeys();
+      }
+      const std::string what = step;
+      if (what == "removeDuplicates") {
+        table.removeDuplicates();
+        reference.removeDuplicates();
+      } else if (what == "buildVariableKeys") {
+        table.buildVariableKeys();
+        reference.buildVariableKeys();
+      } else if (what == "buildTranslatorKeys") {
+        table.buildTranslatorKeys();
+        reference.buildTranslatorKeys();
+      } else {
+        table.consolidate();
+        reference.consolidate();
+      }
+      expectSameSlots(table, reference, where);
+      table.buildTranslatorKeys();
+      reference.buildTranslatorKeys();
+      table.sortByKey();
+      reference.sortByKey();
+      expectSameSlots(table, reference, where + ", then sorted by translator");
       if (HasFatalFailure()) return;
     }
   }

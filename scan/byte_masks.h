@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace listvars {
@@ -39,6 +40,16 @@ namespace byte_masks_detail {
 
 constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7FULL;
 constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+
+// Eight bytes as one word, the first byte lowest.
+inline std::uint64_t loadEightBytes(const char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  word = __builtin_bswap64(word);
+#endif
+  return word;
+}
 
 // Up to eight bytes as one word, the first byte lowest; missing bytes are 0.
 inline std::uint64_t loadWord(const char* bytes, std::size_t count) {
@@ -79,13 +90,15 @@ void maskBytes(std::string_view text, const char (&bytes)[N],
   }
   const std::size_t size =
       text.size() < kMaskedBytes ? text.size() : kMaskedBytes;
-  for (std::size_t at = 0; at < size; at += 8) {
-    const std::size_t count = size - at < 8 ? size - at : 8;
-    const std::uint64_t word = loadWord(text.data() + at, count);
+  const auto maskWord = [&](std::uint64_t word, std::size_t at) {
     for (std::size_t k = 0; k < N; ++k) {
       masks[k] |= std::uint64_t{zeroBytes(word ^ patterns[k])} << at;
     }
-  }
+  };
+  std::size_t at = 0;
+  for (; at + 8 <= size; at += 8)
+    maskWord(loadEightBytes(text.data() + at), at);
+  if (at < size) maskWord(loadWord(text.data() + at, size - at), at);
   // The missing bytes of the last word were 0, which a 0 byte would match.
   for (std::size_t k = 0; k < N; ++k) masks[k] &= firstBytesMask(size);
 }

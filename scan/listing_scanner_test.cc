@@ -325,6 +325,29 @@ TEST(ScanTranslatorTest, MatchesTheLiteralModel) {
   }
 }
 
+// Rules sections around 64 bytes, where the picks at "==" change from bit
+// masks to searching, with pairs of "=" in their last bytes.
+TEST(ScanTranslatorTest, MatchesTheLiteralModelAroundSixtyFourBytes) {
+  PieceGenerator generator(4646, kListingPieces);
+  const std::string kEndings[] = {"==", "===", "A1==", "=", "A1==B2=="};
+  TranslatorScratch scratch;
+  for (std::size_t length = 56; length <= 72; ++length) {
+    for (const std::string& ending : kEndings) {
+      for (int round = 0; round < 20; ++round) {
+        std::string rules = "Rules:" + generator.next(20);
+        rules.resize(length - ending.size(), ' ');
+        rules += ending;
+        const std::string translator =
+            "Translator 1.2:" + rules + "Outgoing: at A1,B2";
+        UsageTable table;
+        scanTranslator(translator, table, scratch);
+        ASSERT_EQ(rowsOf(table), reference::scanTranslator(translator))
+            << shown(translator);
+      }
+    }
+  }
+}
+
 TEST(ScanListingTest, MatchesTheLiteralModel) {
   PieceGenerator generator(90210, kListingPieces);
   for (int i = 0; i < 2000; ++i) {

@@ -79,7 +79,11 @@ class MaskedRules {
         const std::size_t at = lowestBit(pairs);
         names.push_back(nameBefore(0, at));
         blank(at);
-        if (at < 2) return secondPass(names);
+        // An operator at the first or second byte ends the whole pass.
+        if (at < 2) {
+          secondPass(names);
+          return;
+        }
       }
     }
     secondPass(names);

@@ -244,6 +244,27 @@ TEST(ExtractRuleVariablesTest, MatchesTheLiteralModel) {
   }
 }
 
+// Sections around 64 bytes, the longest that is handled from bit masks:
+// below, at and above it, with operators in the last bytes.
+TEST(ExtractRuleVariablesTest, MatchesTheLiteralModelAroundSixtyFourBytes) {
+  PieceGenerator generator(6464, kRulePieces);
+  const std::string kEndings[] = {"", "=", "==", "A1=", "A1==", "B2<=", "=5"};
+  std::string workingCopy;
+  std::vector<VariableName> names;
+  for (std::size_t length = 56; length <= 72; ++length) {
+    for (const std::string& ending : kEndings) {
+      for (int round = 0; round < 40; ++round) {
+        std::string section = generator.next(40);
+        section.resize(length - ending.size(), ' ');
+        section += ending;
+        extractRuleVariables(section, workingCopy, names);
+        ASSERT_EQ(textsOf(names), reference::extractRuleVariables(section))
+            << shown(section);
+      }
+    }
+  }
+}
+
 TEST(ExtractOutgoingVariablesTest, MatchesTheLiteralModel) {
   PieceGenerator generator(77, kOutgoingPieces);
   std::vector<VariableName> names;
