@@ -128,7 +128,9 @@ FileHandle FileHandle::openForWriting(const std::string& name) {
   struct stat info;
   const int fd = openLocked(name, O_WRONLY | O_CREAT, info);
   const bool isRegular = S_ISREG(info.st_mode);
-  if (isRegular && ::ftruncate(fd, 0) != 0) {
+  // An empty file is left as it is: truncating it would change nothing but
+  // makes some file systems flush the whole new contents on close.
+  if (isRegular && info.st_size > 0 && ::ftruncate(fd, 0) != 0) {
     const int error = errno;
     ::close(fd);
     raiseFor(error, name);
