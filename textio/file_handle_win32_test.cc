@@ -7,22 +7,13 @@
 #include <set>
 #include <string>
 
+#include "tests/error_of.h"
 #include "tests/temp_dir.h"
 #include "textio/run_error.h"
 #include "textio/text_file.h"
 
 namespace listvars {
 namespace {
-
-template <typename Operation>
-int errorOf(Operation&& operation) {
-  try {
-    operation();
-  } catch (const RunError& error) {
-    return error.number();
-  }
-  return 0;
-}
 
 // Another handle on a file, opened with every kind of sharing allowed, as
 // an editor that merely shows the file would hold it.
