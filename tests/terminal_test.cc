@@ -418,11 +418,13 @@ TEST(TerminalTest, ThousandsOfKeysTypedAhead) {
   session.send(typing);
   ASSERT_TRUE(session.waitFor("Q")) << showBytes(session.output());
 
-  // Enter, a key for the final wait before it begins, and thousands of
-  // keys more, all in the terminal's queue at once: the key ends the wait
-  // and the rest is dropped, so none of it reaches the shell.
+  // Enter, a key for the final wait before it begins, and a thousand keys
+  // more, all in the terminal's queue at once: the key ends the wait and
+  // the rest is dropped, so none of it reaches the shell. (The terminal
+  // takes about 2 KB in one write; what came later would not have been
+  // typed ahead.)
   std::string ahead = "\rk";
-  for (int i = 0; i < 500; ++i) ahead += "junk\r";
+  for (int i = 0; i < 199; ++i) ahead += "junk\r";
   session.send(ahead);
   EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(0));
   expectModesRestored(session);
