@@ -11,20 +11,14 @@
 #include <cerrno>
 #include <chrono>
 
+#include "tests/deadline.h"
+
 #ifndef LISTVARS_EXE
 #error "LISTVARS_EXE must name the listvars executable"
 #endif
 
 namespace listvars {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-int msLeft(Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-      deadline - Clock::now());
-  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
 
 // In the child, between fork and exec: only async-signal-safe calls.
 [[noreturn]] void startProgram(int input, int output,

@@ -13,20 +13,14 @@
 #include <chrono>
 #include <cstring>
 
+#include "tests/deadline.h"
+
 #ifndef LISTVARS_EXE
 #error "LISTVARS_EXE must name the listvars executable"
 #endif
 
 namespace listvars {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-int msLeft(Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-      deadline - Clock::now());
-  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
 
 void setFlag(int fd, int getCommand, int setCommand, int flag) {
   const int flags = ::fcntl(fd, getCommand);
