@@ -121,7 +121,7 @@ TEST(ReportWriterTest, ReplacesALongerOlderReportWholly) {
 
 TEST(ReportWriterTest, EmptyTableGivesEmptySectionsAndCountsOfZero) {
   TempDir dir;
-  const std::string reportName = dir.file("caf\xE9-Liste Variables.txt");
+  const std::string reportName = dir.file("cafe-Liste Variables.txt");
   UsageTable table = consolidatedTable({});
   TextFile file;
   RecordingConsole console(file);

@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/pty_session.h"
@@ -133,7 +135,7 @@ TEST(TerminalTest, KeysTypedAheadCountAndTheRestIsDropped) {
 }
 
 // Types `keys` at the prompt of a terminal `columns` wide, in a directory
-// that holds the listing `file` (Windows-1252 name, without .txt). Checks
+// that holds the listing `file` (UTF-8 name, without .txt). Checks
 // that the screen shows the prompt with `echoed` behind it and then the
 // size line of the listing `shownName` (UTF-8).
 TEST(TerminalTest, EchoesAndEditsTheTypedName) {
@@ -156,7 +158,7 @@ TEST(TerminalTest, EchoesAndEditsTheTypedName) {
       // Ctrl+\ and Tab are ignored while typing.
       {80, "a\x1b[Ab\x1b[1;5C\x03\x1a\x1c\tc\x1bOP\x1b[15~\x1bqd\r", "abcd",
        "abcd", "abcd"},
-      {80, "caf\xC3\xA9\r", "caf\xC3\xA9", "caf\xE9", "caf\xC3\xA9"},
+      {80, "caf\xC3\xA9\r", "caf\xC3\xA9", "caf\xC3\xA9", "caf\xC3\xA9"},
       {80, "  \"x, y\" z\r", "  \"x, y\" z", "x, y", "x, y"},
       {80, "ab , cd\r", "ab , cd", "ab", "ab"},
       // The prompt takes 66 columns. At 40 columns it leaves 14 on its
@@ -453,13 +455,13 @@ TEST(TerminalTest, ThousandsOfKeysTypedAhead) {
 const struct {
   int spaces;
   std::string typed;  // after the spaces, UTF-8
-  std::string file;   // the listing's name, Windows-1252, without .txt
+  std::string file;   // the listing's name, UTF-8, without .txt
   std::string kept;   // the name that was kept, UTF-8
 } kLongLines[] = {
     {9997, "abcd", "abc", "abc"},    // the 10,001st character is dropped
     {9996, "abcd", "abcd", "abcd"},  // 10,000 characters are all kept
     // Characters count, not bytes.
-    {9996, "caf\xC3\xA9x", "caf\xE9", "caf\xC3\xA9"},
+    {9996, "caf\xC3\xA9x", "caf\xC3\xA9", "caf\xC3\xA9"},
     {9999, "abcdefgh", "a", "a"},
 };
 
@@ -528,16 +530,96 @@ TEST(NoTerminalTest, ReadsStandardInputAndWritesStandardOutput) {
   }
 }
 
+// Standard input may bring the name in UTF-8 or, byte by byte, in
+// Windows-1252; either way the file opened is the one with the UTF-8 name.
 TEST(NoTerminalTest, OpensTheListingNamedInUtf8OrWindows1252) {
   const char* const kInputs[] = {"caf\xC3\xA9\n\n", "caf\xE9\n\n"};
   for (const char* input : kInputs) {
     TempDir dir;
-    writeBytes(dir.file("caf\xE9.txt"), "hello");
+    writeBytes(dir.file("caf\xC3\xA9.txt"), "hello");
+    writeBytes(dir.file("caf\xE9.txt"), "raw bytes");
     const PipeRun run = runWithoutTerminal(input, dir.path());
     EXPECT_EQ(run.output.substr(0, kPlainPrompt.size() + 23),
               kPlainPrompt + "\ncaf\xC3\xA9.txt = 5  bytes.\n")
         << showBytes(input);
     EXPECT_NE(run.status, -1);
+  }
+}
+
+// Types `name` (UTF-8) in a terminal or through a pipe in `directory`, and
+// ends the final wait.
+PipeRun typeName(bool inTerminal, const std::string& name,
+                 const std::string& directory) {
+  if (!inTerminal) return runWithoutTerminal(name + "\n\n", directory);
+  PipeRun run;
+  PtySession session({80, 24, directory});
+  if (session.waitFor(kLine3)) {
+    session.send(name + "\r");
+    if (session.waitFor(kClosing + "\r\n")) session.send("x");
+  }
+  run.status = session.waitForExit();
+  run.output = session.output();
+  return run;
+}
+
+// Every name in `directory` with the bytes of its file.
+std::vector<std::pair<std::string, std::string>> filesIn(
+    const std::string& directory) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    files.emplace_back(entry.path().filename().string(),
+                       readBytes(entry.path().string()));
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST(NamesTest, AnAccentedNameOpensAndWritesUtf8Names) {
+  for (bool inTerminal : {true, false}) {
+    SCOPED_TRACE(inTerminal ? "in a terminal" : "through pipes");
+    TempDir dir;
+    writeBytes(dir.file("caf\xC3\xA9.txt"), "hello");
+    const PipeRun run = typeName(inTerminal, "caf\xC3\xA9", dir.path());
+    EXPECT_EQ(describeStatus(run.status), exitedWith(0))
+        << showBytes(run.output);
+    EXPECT_NE(run.output.find("caf\xC3\xA9.txt = 5  bytes."), std::string::npos)
+        << showBytes(run.output);
+    // The report has the UTF-8 name; its text stays Windows-1252.
+    const std::string report =
+        readBytes(dir.file("caf\xC3\xA9-Liste Variables.txt"));
+    EXPECT_EQ(report.substr(0, 10), "caf\xE9.txt\r\n") << showBytes(report);
+    const std::vector<std::string> names = {"caf\xC3\xA9-Liste Variables.txt",
+                                            "caf\xC3\xA9.txt"};
+    std::vector<std::string> found;
+    for (const auto& file : filesIn(dir.path())) found.push_back(file.first);
+    EXPECT_EQ(found, names);
+  }
+}
+
+// Windows-1252 has no L with a stroke and no z with an acute accent: the
+// name is refused, and neither a look-alike nor a "?" name is opened.
+TEST(NamesTest, ANameOutsideTheCodePageIsRefusedBeforeAnyFile) {
+  for (bool inTerminal : {true, false}) {
+    SCOPED_TRACE(inTerminal ? "in a terminal" : "through pipes");
+    TempDir dir;
+    for (const char* name : {"Lodz.txt",
+                             "L\xC3\xB3"
+                             "dz.txt",
+                             "?\xC3\xB3"
+                             "d?.txt"}) {
+      writeBytes(dir.file(name), "hello");
+    }
+    const auto before = filesIn(dir.path());
+    const PipeRun run = typeName(inTerminal,
+                                 "\xC5\x81\xC3\xB3"
+                                 "d\xC5\xBA",
+                                 dir.path());
+    EXPECT_EQ(describeStatus(run.status), exitedWith(1));
+    EXPECT_NE(run.output.find("Erreur :  64 "), std::string::npos)
+        << showBytes(run.output);
+    EXPECT_EQ(run.output.find("bytes."), std::string::npos)
+        << showBytes(run.output);
+    EXPECT_EQ(filesIn(dir.path()), before);
   }
 }
 

@@ -14,25 +14,6 @@ constexpr char16_t kHighControls[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-// Best fit for U+0100 to U+017F (Latin Extended-A): the letter without its
-// mark, or the code page's own byte for the few letters it holds. Letters
-// with no such fit (ligatures, kra, eng, long s) give '?'.
-constexpr char kLatinExtendedA[] =
-    "AaAaAaCcCcCcCcDd"
-    "\xD0"
-    "dEeEeEeEeEeGgGg"
-    "GgGgHhHhIiIiIiIi"
-    "Ii??JjKk?LlLlLl?"
-    "?LlNnNnNn???OoOo"
-    "Oo\x8C\x9C"
-    "RrRrRrSsSsSs"
-    "\x8A\x9A"
-    "TtTtTtUuUuUuUu"
-    "UuUuWwYy\x9F"
-    "ZzZz\x8E\x9E?";
-static_assert(sizeof(kLatinExtendedA) == 0x80 + 1,
-              "one byte for each character of U+0100 to U+017F");
-
 struct CodeRange {
   char32_t first;
   char32_t last;
@@ -78,10 +59,6 @@ char encodeCp1252(char32_t ch) {
   for (int i = 0; i < 32; ++i) {
     if (kHighControls[i] == ch) return static_cast<char>(0x80 + i);
   }
-  if (ch >= 0x100 && ch <= 0x17F) return kLatinExtendedA[ch - 0x100];
-  if ((ch >= 0x2000 && ch <= 0x2006) || ch == 0x3000) return ' ';
-  if (ch == 0x2010 || ch == 0x2011 || ch == 0x2212) return '-';
-  if (ch >= 0xFF01 && ch <= 0xFF5E) return static_cast<char>(ch - 0xFEE0);
   return '?';
 }
 

@@ -1,8 +1,9 @@
 // Character conversions at the console's edge. The program's texts are
 // Windows-1252 bytes; terminals and pipes speak UTF-8; typed input is held
 // as Unicode characters until it becomes a text. This module maps between
-// the three, with the same best fit as the system's own conversion to
-// Windows-1252, and tells how many terminal columns a character takes.
+// the three on every platform, and tells how many terminal columns a
+// character takes. A character that Windows-1252 lacks is never replaced by
+// a look-alike: it becomes "?", which no file name may hold.
 #ifndef LISTVARS_TEXTIO_CODE_PAGE_H_
 #define LISTVARS_TEXTIO_CODE_PAGE_H_
 
@@ -16,10 +17,9 @@ namespace listvars {
 // give the C1 control of the same value.
 char32_t decodeCp1252(unsigned char byte);
 
-// Returns the Windows-1252 byte for `ch`: its own byte when the code page
-// has it, else a similar character (a Latin letter without its accent, a
-// typographic space as a space, a fullwidth form as its ASCII character,
-// some hyphens as '-'), else '?'.
+// Returns the Windows-1252 byte for `ch` when the code page has it, else
+// '?'. The five undefined bytes come from the C1 controls of the same
+// value; the other C1 controls have no byte.
 char encodeCp1252(char32_t ch);
 
 // Converts each character of `text` as the one-character form does.

@@ -54,54 +54,45 @@ TEST(CodePageTest, EveryByteSurvivesTheRoundTrip) {
   }
 }
 
-TEST(CodePageTest, EncodesWithTheSystemsBestFit) {
+TEST(CodePageTest, EncodesOnlyWhatTheCodePageHolds) {
   const struct {
     char32_t ch;
     char expected;
   } kCases[] = {
       // The code page's own characters.
       {U'A', 'A'},
+      {0x0000, '\0'},
+      {0x00A0, '\xA0'},
       {0x00E9, '\xE9'},
+      {0x00FF, '\xFF'},
       {0x20AC, '\x80'},
       {0x2013, '\x96'},
-      {0x0081, '\x81'},
-      // C1 controls that the code page replaced by letters have no byte.
-      {0x0080, '?'},
-      {0x009F, '?'},
-      // Latin Extended-A: the letter without its mark, or its own byte.
-      {0x0100, 'A'},
-      {0x0107, 'c'},
-      {0x0110, '\xD0'},
-      {0x0131, 'i'},
-      {0x0141, 'L'},
-      {0x0142, 'l'},
       {0x0152, '\x8C'},
       {0x0160, '\x8A'},
       {0x0178, '\x9F'},
-      {0x017A, 'z'},
       {0x017D, '\x8E'},
-      {0x0132, '?'},
-      {0x0138, '?'},
-      {0x014A, '?'},
-      {0x017F, '?'},
-      // Spaces, hyphens and fullwidth forms.
-      {0x2000, ' '},
-      {0x2003, ' '},
-      {0x2006, ' '},
-      {0x2009, '?'},
-      {0x3000, ' '},
-      {0x2010, '-'},
-      {0x2011, '-'},
-      {0x2212, '-'},
-      {0x2012, '?'},
-      {0xFF01, '!'},
-      {0xFF0C, ','},
-      {0xFF21, 'A'},
-      {0xFF5E, '~'},
-      {0xFF5F, '?'},
-      {0xFF00, '?'},
-      // Everything else.
-      {0x0180, '?'},
+      // The undefined bytes come from the controls of the same value.
+      {0x0081, '\x81'},
+      {0x008D, '\x8D'},
+      {0x008F, '\x8F'},
+      {0x0090, '\x90'},
+      {0x009D, '\x9D'},
+      // C1 controls that the code page replaced by letters have no byte.
+      {0x0080, '?'},
+      {0x009F, '?'},
+      // No look-alike: accented letters, spaces, hyphens and fullwidth
+      // forms that the code page lacks are all "?".
+      {0x0100, '?'},
+      {0x0110, '?'},
+      {0x0141, '?'},
+      {0x0142, '?'},
+      {0x017A, '?'},
+      {0x2003, '?'},
+      {0x3000, '?'},
+      {0x2011, '?'},
+      {0x2212, '?'},
+      {0xFF0C, '?'},
+      {0xFF21, '?'},
       {0x4E2D, '?'},
       {0x1F600, '?'},
       {0x10FFFF, '?'},
@@ -111,8 +102,20 @@ TEST(CodePageTest, EncodesWithTheSystemsBestFit) {
         << showChars(std::u32string(1, c.ch));
   }
   EXPECT_EQ(encodeCp1252(U"\u0141\u00F3d\u017A \uFF21\u4E2D"),
-            "L\xF3"
-            "dz A?");
+            "?\xF3"
+            "d? ??");
+}
+
+// Every character that is not one of the 256 of the code page gives "?".
+TEST(CodePageTest, EveryOtherCharacterGivesAQuestionMark) {
+  std::u32string holds;
+  for (int byte = 0; byte < 256; ++byte) {
+    holds += decodeCp1252(static_cast<unsigned char>(byte));
+  }
+  for (char32_t ch = 0; ch < 0x3000; ++ch) {
+    if (holds.find(ch) != std::u32string::npos || ch == U'?') continue;
+    ASSERT_EQ(encodeCp1252(ch), '?') << showChars(std::u32string(1, ch));
+  }
 }
 
 TEST(CodePageTest, WritesUtf8) {

@@ -1,7 +1,9 @@
 // The operating system's files, as the file channel needs them: one open
-// file, read or written as raw bytes. Each platform implements this header
-// in its own file and maps its own error codes to the program's error
-// numbers in one function. Every failure is a RunError.
+// file, read or written as raw bytes. Names are Windows-1252 text; each
+// platform converts them to its system's form (UTF-8 on POSIX, UTF-16 on
+// Windows). Each platform implements this header in its own file and maps
+// its own error codes to the program's error numbers in one function. Every
+// failure is a RunError.
 #ifndef LISTVARS_TEXTIO_FILE_HANDLE_H_
 #define LISTVARS_TEXTIO_FILE_HANDLE_H_
 

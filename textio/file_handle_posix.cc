@@ -1,6 +1,7 @@
 // Files on POSIX systems. Exclusive use is an flock() taken right after the
 // open and before anything else is done to the file, so that an open that
-// is refused leaves the file exactly as its holder has it.
+// is refused leaves the file exactly as its holder has it. Names reach the
+// system in UTF-8, as every other program on the machine writes them.
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,6 +10,7 @@
 
 #include <utility>
 
+#include "textio/code_page.h"
 #include "textio/file_handle.h"
 #include "textio/run_error.h"
 
@@ -71,10 +73,11 @@ int errorNumberFor(int error, const std::string& name) {
 
 int descriptorOf(std::intptr_t native) { return static_cast<int>(native); }
 
-// Opens `name` without blocking (a FIFO with no peer must not hang the
-// program), takes the exclusive lock, and returns the descriptor with its
-// file status. On failure nothing is left open.
-int openLocked(const std::string& name, int flags, struct stat& info) {
+// Opens `cp1252Name` (converted to UTF-8) without blocking (a FIFO with no
+// peer must not hang the program), takes the exclusive lock, and returns
+// the descriptor with its file status. On failure nothing is left open.
+int openLocked(const std::string& cp1252Name, int flags, struct stat& info) {
+  const std::string name = convertCp1252ToUtf8(cp1252Name);
   const int fd =
       ::open(name.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   if (fd < 0) raiseFor(errno, name);

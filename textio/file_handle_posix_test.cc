@@ -87,6 +87,33 @@ TEST(FileHandlePosixTest, TheChannelHoldsItsFileExclusively) {
   ::close(other);
 }
 
+// The program's names are Windows-1252; the system sees them in UTF-8,
+// undefined bytes included.
+TEST(FileHandlePosixTest, NamesReachTheSystemInUtf8) {
+  TempDir dir;
+  writeBytes(dir.file("caf\xC3\xA9.txt"), "utf-8 name");
+  TextFile file;
+  file.openForInput(dir.file("caf\xE9.txt"));
+  EXPECT_EQ(file.readLine(), "utf-8 name");
+  file.close();
+
+  file.openForOutput(dir.file("\x80\x81-r\xE9sum\xE9.txt"));
+  file.writeItem("x");
+  file.close();
+  EXPECT_EQ(
+      readBytes(dir.file("\xE2\x82\xAC\xC2\x81-r\xC3\xA9sum\xC3\xA9.txt")),
+      "x");
+  EXPECT_FALSE(pathExists(dir.file("\x80\x81-r\xE9sum\xE9.txt")));
+
+  // A file whose name holds the raw Windows-1252 bytes is not the one meant.
+  TempDir other;
+  writeBytes(other.file("na\xEFve.txt"), "raw bytes");
+  EXPECT_EQ(errorOf([&] { file.openForInput(other.file("na\xEFve.txt")); }),
+            kFileNotFound);
+  EXPECT_EQ(errorOf([&] { file.openForInput(other.file("d\xE9j\xE0/x.txt")); }),
+            kPathNotFound);
+}
+
 TEST(FileHandlePosixTest, AWriteToAFullDeviceRaisesDiskFull) {
   TempDir dir;
   const std::string name = dir.file("report.txt");

@@ -62,12 +62,12 @@ TEST(StreamConsoleTest, ReadsTheFieldUpToTheLineFeed) {
       {"\xE2\x82\n", "\xE2\x82", 3},
       {"\xC5\x81\xC3\xB3"
        "d\xC5\xBA\n",
-       "L\xF3"
-       "dz",
+       "?\xF3"
+       "d?",
        8},
       {"ab\xEF\xBC\x8C"
        "cd\n",
-       "ab,cd", 8},
+       "ab?cd", 8},
       {"\xE4\xB8\xAD\n", "?", 4},
       {kLong + "yz\n", kLong, kLong.size() + 3},
       {kLong + "\x7fyz\n", kLong.substr(1) + "y", kLong.size() + 4},

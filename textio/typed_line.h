@@ -31,8 +31,8 @@ class TypedLine {
   // The stored characters, oldest first.
   const std::u32string& chars() const { return chars_; }
 
-  // Returns the first field of the line (see firstFieldOf) converted to
-  // Windows-1252 with the best fit.
+  // Returns the first field of the line (see firstFieldOf) in
+  // Windows-1252; a character that the code page lacks becomes "?".
   std::string firstField() const;
 
  private:

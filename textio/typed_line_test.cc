@@ -36,16 +36,17 @@ TEST(TypedLineTest, FirstField) {
       {U"\"\"abc", ""},
       {U"\"", ""},
       // The rules look at the typed characters; the conversion comes last.
-      {U"ab\uFF0Ccd", "ab,cd"},
-      {U"ab\u2003", "ab "},
-      {U"\u3000ab", " ab"},
+      // A fullwidth comma is no comma; nothing becomes a look-alike.
+      {U"ab\uFF0Ccd", "ab?cd"},
+      {U"ab\u2003", "ab?"},
+      {U"\u3000ab", "?ab"},
       {U"\u201Cab\u201D",
        "\x93"
        "ab\x94"},
       {U"caf\u00E9", "caf\xE9"},
       {U"\u0141\u00F3d\u017A, x",
-       "L\xF3"
-       "dz"},
+       "?\xF3"
+       "d?"},
       {U"\u4E2D.txt", "?.txt"},
   };
   for (const auto& c : kCases) {
