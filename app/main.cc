@@ -1,9 +1,18 @@
 // listvars: lists which variables the translators of a listing use.
+#include "app/command_line.h"
 #include "app/main_dialogue.h"
+#include "app/program_arguments.h"
 #include "textio/console.h"
+#include "textio/standard_streams.h"
 #include "textio/text_file.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const listvars::CommandPlan plan =
+      listvars::planCommand(listvars::readProgramArguments(argc, argv));
+  if (plan.kind != listvars::CommandKind::kDialogue) {
+    return listvars::runCommand(plan, listvars::standardOutput(),
+                                listvars::standardError());
+  }
   const auto console = listvars::openConsole();
   listvars::TextFile file;
   return listvars::runMainDialogue(*console, file);

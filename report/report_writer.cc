@@ -90,6 +90,11 @@ void writeReport(std::string_view listingFileName,
   writeCount(file, lines);
   file.close();
 
+  printReportSummary(console, lines, reportFileName);
+}
+
+void printReportSummary(ConsoleText& console, std::int64_t lines,
+                        std::string_view reportFileName) {
   console.printItem(kUsedCountPrefix);
   console.printNumber(static_cast<double>(lines), kIntegerDigits);
   console.endLine();

@@ -4,6 +4,7 @@
 #ifndef LISTVARS_REPORT_REPORT_WRITER_H_
 #define LISTVARS_REPORT_REPORT_WRITER_H_
 
+#include <cstdint>
 #include <string_view>
 
 #include "report/usage_table.h"
@@ -19,6 +20,11 @@ namespace listvars {
 void writeReport(std::string_view listingFileName,
                  std::string_view reportFileName, UsageTable& table,
                  TextFile& file, ConsoleText& console);
+
+// Prints the two summary lines of a report on `console`: the number of its
+// `lines` per section and the report's file name.
+void printReportSummary(ConsoleText& console, std::int64_t lines,
+                        std::string_view reportFileName);
 
 }  // namespace listvars
 

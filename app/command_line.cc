@@ -1,0 +1,188 @@
+#include "app/command_line.h"
+
+#include <string_view>
+
+#include "app/main_dialogue.h"
+#include "textio/code_page.h"
+#include "textio/text_file.h"
+
+#ifndef LISTVARS_VERSION
+#error "LISTVARS_VERSION must give the program's version"
+#endif
+
+namespace listvars {
+namespace {
+
+// The texts of this file are UTF-8, as this source file is: they go to
+// standard output and standard error as they are.
+constexpr std::string_view kUsage =
+    "Usage : listvars [--csv] [--] NOM...\n"
+    "        listvars\n"
+    "        listvars --help | -h\n"
+    "        listvars --version | -V\n"
+    "\n"
+    "Sans argument, listvars demande le nom d'un listing, écrit son rapport "
+    "et\n"
+    "attend une touche avant de finir.\n"
+    "\n"
+    "Avec un ou plusieurs NOM, listvars traite chaque listing à son tour, "
+    "sans\n"
+    "rien demander ni attendre, et ne lit jamais l'entrée standard. NOM est "
+    "le\n"
+    "chemin du listing, avec ou sans son extension .txt. Le rapport est écrit "
+    "à\n"
+    "côté du listing, sous le nom « NOM-Liste Variables.txt ». Pour chaque\n"
+    "listing, la sortie standard reçoit les lignes du dialogue : la taille, "
+    "le\n"
+    "nombre de TRANSLATOR, le nombre de variables et le nom du rapport. Un\n"
+    "listing en erreur donne une ligne sur la sortie d'erreur,\n"
+    "« listvars: <fichier>: <message> », et les suivants sont traités quand "
+    "même.\n"
+    "\n"
+    "Options :\n"
+    "  --csv          écrit le rapport dans « NOM-Liste Variables.csv » : "
+    "UTF-8\n"
+    "                 avec marque d'ordre des octets, champs séparés par « ; "
+    "»,\n"
+    "                 lignes terminées par CR LF ; une ligne d'en-tête\n"
+    "                 « Variable;Translator », puis une ligne par couple, "
+    "dans\n"
+    "                 l'ordre alphabétique des variables. Un champ qui "
+    "contient\n"
+    "                 « ; », un guillemet ou un caractère de contrôle, ou qui\n"
+    "                 commence ou finit par une espace, est mis entre "
+    "guillemets\n"
+    "                 et ses guillemets sont doublés.\n"
+    "  --             les arguments suivants sont des NOM, même s'ils "
+    "commencent\n"
+    "                 par « - ».\n"
+    "  -h, --help     affiche cette aide.\n"
+    "  -V, --version  affiche la version.\n"
+    "\n"
+    "Codes de sortie :\n"
+    "  0    chaque listing a donné son rapport\n"
+    "  1    au moins un listing a échoué\n"
+    "  2    mauvais usage : option inconnue, ou aucun NOM\n"
+    "  255  erreur fatale\n";
+
+constexpr std::string_view kUsageLine =
+    "Usage : listvars [--csv] [--] NOM...\n";
+constexpr std::string_view kHelpHint =
+    "Essayez « listvars --help » pour en savoir plus.\n";
+constexpr std::string_view kProgramPrefix = "listvars: ";
+constexpr std::string_view kUnknownOption = "option inconnue : ";
+constexpr std::string_view kNoName = "aucun NOM de listing";
+
+constexpr std::u32string_view kListingSuffix = U".txt";
+
+// Standard input in a command-line run: it is never read, and would give
+// nothing if it were.
+class NoInput final : public ByteSource {
+ public:
+  ByteRead readByte(int) override {
+    return ByteRead{ByteRead::Status::kClosed};
+  }
+};
+
+std::string utf8Of(std::u32string_view text) {
+  std::string out;
+  for (char32_t ch : text) appendUtf8(ch, out);
+  return out;
+}
+
+bool endsWith(std::u32string_view text, std::u32string_view suffix) {
+  return text.size() >= suffix.size() &&
+         text.substr(text.size() - suffix.size()) == suffix;
+}
+
+std::string typedNameOf(std::u32string_view argument) {
+  if (endsWith(argument, kListingSuffix)) {
+    argument.remove_suffix(kListingSuffix.size());
+  }
+  return encodeCp1252(argument);
+}
+
+void reportBadUsage(std::string_view problem, ByteSink& errors) {
+  errors.writeBytes(std::string(kProgramPrefix) + std::string(problem) + "\n");
+  errors.writeBytes(kUsageLine);
+  errors.writeBytes(kHelpHint);
+}
+
+// Handles every listing of `plan`; see runCommand.
+int runListings(const CommandPlan& plan, ByteSink& output, ByteSink& errors) {
+  NoInput noInput;
+  StreamConsole console(noInput, output);
+  int status = kExitDone;
+  for (const std::string& typedName : plan.typedNames) {
+    // A file of its own for each listing: one that a failure left open is
+    // released before the next listing.
+    TextFile file;
+    const int number = runGuarded(
+        [&] { processListing(typedName, plan.form, console, file); });
+    if (number == 0) continue;
+    errors.writeBytes(std::string(kProgramPrefix) +
+                      convertCp1252ToUtf8(listingFileNameOf(typedName)) + ": " +
+                      convertCp1252ToUtf8(errorMessageOf(number)) + "\n");
+    if (number >= kFirstFatalError) return kExitFatalError;
+    status = kExitHandledError;
+  }
+  return status;
+}
+
+}  // namespace
+
+CommandPlan planCommand(const std::vector<std::u32string>& arguments) {
+  CommandPlan plan;
+  if (arguments.empty()) return plan;
+  bool help = false;
+  bool version = false;
+  bool optionsEnded = false;
+  for (const std::u32string& argument : arguments) {
+    if (optionsEnded || argument.size() < 2 || argument[0] != U'-') {
+      plan.typedNames.push_back(typedNameOf(argument));
+    } else if (argument == U"--") {
+      optionsEnded = true;
+    } else if (argument == U"--csv") {
+      plan.form = ReportForm::kCsv;
+    } else if (argument == U"--help" || argument == U"-h") {
+      help = true;
+    } else if (argument == U"--version" || argument == U"-V") {
+      version = true;
+    } else if (plan.kind != CommandKind::kBadUsage) {
+      plan.kind = CommandKind::kBadUsage;
+      plan.problem = std::string(kUnknownOption) + utf8Of(argument);
+    }
+  }
+  if (plan.kind == CommandKind::kBadUsage) return plan;
+  if (help) {
+    plan.kind = CommandKind::kHelp;
+  } else if (version) {
+    plan.kind = CommandKind::kVersion;
+  } else if (plan.typedNames.empty()) {
+    plan.kind = CommandKind::kBadUsage;
+    plan.problem = std::string(kNoName);
+  } else {
+    plan.kind = CommandKind::kListings;
+  }
+  return plan;
+}
+
+int runCommand(const CommandPlan& plan, ByteSink& output, ByteSink& errors) {
+  switch (plan.kind) {
+    case CommandKind::kHelp:
+      output.writeBytes(kUsage);
+      return kExitDone;
+    case CommandKind::kVersion:
+      output.writeBytes("listvars " LISTVARS_VERSION "\n");
+      return kExitDone;
+    case CommandKind::kListings:
+      return runListings(plan, output, errors);
+    case CommandKind::kBadUsage:
+    case CommandKind::kDialogue:
+      break;
+  }
+  reportBadUsage(plan.problem, errors);
+  return kExitBadUsage;
+}
+
+}  // namespace listvars

@@ -1,0 +1,195 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/main_dialogue.h"
+#include "tests/temp_dir.h"
+#include "textio/run_error.h"
+
+namespace listvars {
+namespace {
+
+// A ByteSink that keeps what it is given.
+class StringSink final : public ByteSink {
+ public:
+  void writeBytes(std::string_view bytes) override { text += bytes; }
+  std::string text;
+};
+
+std::string describe(const std::vector<std::u32string>& arguments) {
+  std::string out;
+  for (const std::u32string& argument : arguments) {
+    out += '[';
+    for (char32_t ch : argument) {
+      out += ch < 0x80 ? std::string(1, static_cast<char>(ch))
+                       : "U+" + std::to_string(static_cast<long>(ch));
+    }
+    out += ']';
+  }
+  return out;
+}
+
+TEST(CommandLineTest, ArgumentsGiveTheirPlan) {
+  const struct {
+    std::vector<std::u32string> arguments;
+    CommandKind kind;
+    ReportForm form;
+    std::vector<std::string> names;  // Windows-1252
+  } kCases[] = {
+      {{}, CommandKind::kDialogue, ReportForm::kText, {}},
+      {{U"line3"}, CommandKind::kListings, ReportForm::kText, {"line3"}},
+      {{U"line3.txt"}, CommandKind::kListings, ReportForm::kText, {"line3"}},
+      {{U"a.txt.txt"}, CommandKind::kListings, ReportForm::kText, {"a.txt"}},
+      {{U"a.TXT"}, CommandKind::kListings, ReportForm::kText, {"a.TXT"}},
+      {{U".txt"}, CommandKind::kListings, ReportForm::kText, {""}},
+      {{U""}, CommandKind::kListings, ReportForm::kText, {""}},
+      {{U"-"}, CommandKind::kListings, ReportForm::kText, {"-"}},
+      {{U"--csv", U"a", U"b"},
+       CommandKind::kListings,
+       ReportForm::kCsv,
+       {"a", "b"}},
+      {{U"a", U"--csv"}, CommandKind::kListings, ReportForm::kCsv, {"a"}},
+      {{U"--", U"--csv", U"-h"},
+       CommandKind::kListings,
+       ReportForm::kText,
+       {"--csv", "-h"}},
+      // The field rules of typing do not apply: the shell split the words.
+      {{U" \"a, b\" "},
+       CommandKind::kListings,
+       ReportForm::kText,
+       {" \"a, b\" "}},
+      {{U"caf\u00E9", U"\u20AC"},
+       CommandKind::kListings,
+       ReportForm::kText,
+       {"caf\xE9", "\x80"}},
+      {{U"--help"}, CommandKind::kHelp, ReportForm::kText, {}},
+      {{U"-h"}, CommandKind::kHelp, ReportForm::kText, {}},
+      {{U"a", U"--help"}, CommandKind::kHelp, ReportForm::kText, {"a"}},
+      {{U"--version"}, CommandKind::kVersion, ReportForm::kText, {}},
+      {{U"-V"}, CommandKind::kVersion, ReportForm::kText, {}},
+      {{U"--csv"}, CommandKind::kBadUsage, ReportForm::kCsv, {}},
+      {{U"--"}, CommandKind::kBadUsage, ReportForm::kText, {}},
+      {{U"-x", U"a"}, CommandKind::kBadUsage, ReportForm::kText, {"a"}},
+      {{U"--CSV", U"a"}, CommandKind::kBadUsage, ReportForm::kText, {"a"}},
+      {{U"--help", U"--bogus"}, CommandKind::kBadUsage, ReportForm::kText, {}},
+  };
+  for (const auto& c : kCases) {
+    const CommandPlan plan = planCommand(c.arguments);
+    EXPECT_EQ(plan.kind, c.kind) << describe(c.arguments);
+    EXPECT_EQ(plan.form, c.form) << describe(c.arguments);
+    EXPECT_EQ(plan.typedNames, c.names) << describe(c.arguments);
+  }
+}
+
+TEST(CommandLineTest, BadUsageNamesWhatIsWrongOnStandardError) {
+  const struct {
+    std::vector<std::u32string> arguments;
+    const char* firstLine;
+  } kCases[] = {
+      {{U"--bogus", U"a"}, "listvars: option inconnue : --bogus\n"},
+      {{U"-\u00E9"}, "listvars: option inconnue : -\xC3\xA9\n"},
+      {{U"--csv"}, "listvars: aucun NOM de listing\n"},
+  };
+  for (const auto& c : kCases) {
+    StringSink output;
+    StringSink errors;
+    EXPECT_EQ(runCommand(planCommand(c.arguments), output, errors),
+              kExitBadUsage)
+        << describe(c.arguments);
+    EXPECT_EQ(output.text, "");
+    EXPECT_EQ(errors.text.substr(0, errors.text.find('\n') + 1), c.firstLine);
+    EXPECT_NE(errors.text.find("Usage : listvars [--csv] [--] NOM..."),
+              std::string::npos)
+        << errors.text;
+  }
+}
+
+TEST(CommandLineTest, HelpAndVersionGoToStandardOutput) {
+  StringSink output;
+  StringSink errors;
+  EXPECT_EQ(runCommand(planCommand({U"-V"}), output, errors), kExitDone);
+  EXPECT_EQ(output.text, "listvars 1.1.0\n");
+
+  output.text.clear();
+  EXPECT_EQ(runCommand(planCommand({U"--help"}), output, errors), kExitDone);
+  EXPECT_EQ(output.text.rfind("Usage : listvars [--csv] [--] NOM...\n", 0), 0u)
+      << output.text;
+  for (const char* part : {"--csv", "--version", "Codes de sortie", "255",
+                           "Variable;Translator"}) {
+    EXPECT_NE(output.text.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(errors.text, "");
+}
+
+const std::string kListing =
+    "Translator 1.1:\n"
+    "  Rules:\n"
+    "    A1==5\n"
+    "  Outgoing:\n"
+    "    at B2,C3\n"
+    "Translator 1.2:\n";
+
+TEST(CommandLineTest, EachListingIsHandledAndAFailureDoesNotStopTheOthers) {
+  TempDir dir;
+  const std::string a = dir.file("a");
+  const std::string c = dir.file("c");
+  writeBytes(a + ".txt", kListing);
+  writeBytes(c + ".txt", kListing);
+  const std::string missing = dir.file("b");
+  const std::string noDirectory = dir.file("nowhere/d");
+
+  StringSink output;
+  StringSink errors;
+  const CommandPlan plan =
+      planCommand({std::u32string(a.begin(), a.end()),
+                   std::u32string(missing.begin(), missing.end()) + U".txt",
+                   std::u32string(noDirectory.begin(), noDirectory.end()), U"*",
+                   std::u32string(c.begin(), c.end()) + U".txt", U""});
+  EXPECT_EQ(runCommand(plan, output, errors), kExitHandledError);
+
+  const std::string lines = ".txt = " + std::to_string(kListing.size()) +
+                            "  bytes.\n"
+                            "Nombre de TRANSLATOR =  2 \n"
+                            "Nbre variables utilis\xC3\xA9"
+                            "es :  3 \n"
+                            "liste des variables dans : ";
+  EXPECT_EQ(output.text, a + lines + a + "-Liste Variables.txt\n" + c + lines +
+                             c + "-Liste Variables.txt\n");
+  EXPECT_EQ(errors.text,
+            "listvars: " + missing +
+                ".txt: Fichier non-trouv\xC3\xA9 :inexistant ou mal "
+                "orthographi\xC3\xA9. \n"
+                "listvars: " +
+                noDirectory +
+                ".txt: Chemin d'acc\xC3\xA8s au fichier incorrect !\n"
+                "listvars: *.txt: Erreur :  64 \n"
+                "listvars: .txt: Erreur :  64 \n");
+  EXPECT_TRUE(pathExists(a + "-Liste Variables.txt"));
+  EXPECT_TRUE(pathExists(c + "-Liste Variables.txt"));
+  EXPECT_FALSE(pathExists(missing + "-Liste Variables.txt"));
+}
+
+TEST(CommandLineTest, EveryListingThatWorksGivesZero) {
+  TempDir dir;
+  const std::string a = dir.file("a");
+  writeBytes(a + ".txt", kListing);
+  StringSink output;
+  StringSink errors;
+  const std::u32string name(a.begin(), a.end());
+  EXPECT_EQ(
+      runCommand(planCommand({U"--csv", name, name + U".txt"}), output, errors),
+      kExitDone);
+  EXPECT_EQ(errors.text, "");
+  EXPECT_EQ(readBytes(a + "-Liste Variables.csv"),
+            "\xEF\xBB\xBFVariable;Translator\r\n"
+            "A1;001.001\r\n"
+            "B2;001.001\r\n"
+            "C3;001.001\r\n");
+  EXPECT_FALSE(pathExists(a + "-Liste Variables.txt"));
+}
+
+}  // namespace
+}  // namespace listvars

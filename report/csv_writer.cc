@@ -1,0 +1,65 @@
+#include "report/csv_writer.h"
+
+#include <cstdint>
+
+#include "report/report_writer.h"
+#include "textio/code_page.h"
+
+namespace listvars {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kHeader = "Variable;Translator\r\n";
+// Lines are gathered up to about this size before they go to the file.
+constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+
+bool needsQuotes(std::string_view field) {
+  if (field.empty()) return false;
+  if (field.front() == ' ' || field.back() == ' ') return true;
+  for (char byte : field) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (code == ';' || code == '"' || code < 32 || code == 127) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void appendCsvField(std::string_view field, std::string& out) {
+  const bool quoted = needsQuotes(field);
+  if (quoted) out += '"';
+  for (char byte : field) {
+    if (byte == '"') out += '"';
+    appendUtf8(decodeCp1252(static_cast<unsigned char>(byte)), out);
+  }
+  if (quoted) out += '"';
+}
+
+void writeCsvReport(std::string_view reportFileName, const UsageTable& table,
+                    TextFile& file, ConsoleText& console) {
+  file.openForOutput(reportFileName);
+  std::string block(kByteOrderMark);
+  block += kHeader;
+  std::int64_t lines = 0;
+  // A key is the variable, one space and the label, which always has
+  // kLabelBytes bytes: the variable is what stands before that space, and
+  // may itself end in a space.
+  table.forEachKey([&](std::string_view key) {
+    if (key.size() <= kLabelBytes) return;  // no row has such a key
+    const std::size_t labelAt = key.size() - kLabelBytes;
+    appendCsvField(key.substr(0, labelAt - 1), block);
+    block += ';';
+    appendCsvField(key.substr(labelAt), block);
+    block += "\r\n";
+    ++lines;
+    if (block.size() >= kBlockBytes) {
+      file.writeItem(block);
+      block.clear();
+    }
+  });
+  file.writeItem(block);
+  file.close();
+  printReportSummary(console, lines, reportFileName);
+}
+
+}  // namespace listvars

@@ -1,0 +1,34 @@
+// The report as a CSV file for spreadsheets: UTF-8 with a byte-order mark,
+// fields separated by ";" (what French spreadsheet software expects), CR LF
+// after every line, a header line, then one line per distinct pair of the
+// consolidated usage table, in variable order.
+#ifndef LISTVARS_REPORT_CSV_WRITER_H_
+#define LISTVARS_REPORT_CSV_WRITER_H_
+
+#include <string>
+#include <string_view>
+
+#include "report/usage_table.h"
+#include "textio/console.h"
+#include "textio/text_file.h"
+
+namespace listvars {
+
+// Appends the CSV form of the Windows-1252 field `field` to `out`: its
+// UTF-8 text (each byte that the code page leaves undefined as the
+// character of the same value), between double quotes with its inner
+// double quotes doubled when it holds ";", a double quote, a control below
+// 32 or DEL, or when it begins or ends with a space.
+void appendCsvField(std::string_view field, std::string& out);
+
+// Writes the consolidated `table` as CSV to `reportFileName` through `file`,
+// closes it, and then prints the two summary lines on `console`, as
+// writeReport does. A file failure raises its RunError; the lines already
+// written stay in the file, which stays open on `file`, and no summary line
+// is printed.
+void writeCsvReport(std::string_view reportFileName, const UsageTable& table,
+                    TextFile& file, ConsoleText& console);
+
+}  // namespace listvars
+
+#endif  // LISTVARS_REPORT_CSV_WRITER_H_
