@@ -23,13 +23,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "textio/code_page.h"
 #include "textio/console.h"
 #include "textio/key_reader.h"
+#include "textio/line_editor.h"
 #include "textio/stream_console.h"
-#include "textio/typed_line.h"
 
 namespace listvars {
 namespace {
@@ -191,7 +190,7 @@ class StandardStreamsConsole final : private StandardStreams,
 };
 
 // The controlling terminal in raw mode.
-class TerminalConsole final : public ConsoleText {
+class TerminalConsole final : public ConsoleText, private EditorScreen {
  public:
   // Takes over `fd`, the terminal open for reading and writing, whose
   // modes are `modes`, and puts it in raw mode until destroyed.
@@ -207,30 +206,27 @@ class TerminalConsole final : public ConsoleText {
   void waitForKey() override;
 
  private:
-  // Where an echoed character starts on the screen, and its width.
-  struct EchoCell {
-    long long row;
-    int column;
-    int width;
-  };
+  // The editor's screen. Output is collected and sent before the console
+  // waits for a key.
+  Key nextKey() override;
+  int width() override;
+  int cursorColumn() override { return column_; }
+  void writeChar(char32_t ch, int cells) override;
+  void moveUpTo(int rows, int column) override;
+  void blank(int cells) override;
+  void clearToEnd() override { out_ += "\x1b[J"; }
 
   void refreshWidth();
-  void put(char32_t ch, int width, std::string& out);
-  void newLine(std::string& out);
-  void moveBackTo(long long row, int column, std::string& out);
-  void echo(char32_t ch, std::string& out);
-  void eraseLast(std::string& out);
-  void send(const std::string& out) { writeAll(fd_, out); }
+  void newLine();
+  void send();
 
   int fd_;
   FdByteSource input_;
   KeyReader keys_;
-  TypedLine line_;
-  std::vector<EchoCell> echoed_;  // one for each character of line_
+  LineEditor editor_;
+  std::string out_;  // written but not yet sent
   int width_ = kDefaultColumns;
-  // The cursor: rows counted from the start of the run, 0-based columns.
-  long long row_ = 0;
-  int column_ = 0;
+  int column_ = 0;  // the cursor's column, 0-based
 };
 
 TerminalConsole::TerminalConsole(int fd, const termios& modes)
@@ -268,101 +264,70 @@ void TerminalConsole::refreshWidth() {
   if (::ioctl(fd_, TIOCGWINSZ, &size) == 0) {
     width_ = size.ws_col > 0 ? size.ws_col : kDefaultColumns;
   }
+  if (column_ >= width_) column_ = width_ - 1;
 }
 
-// Writes `ch`, `width` columns wide, at the cursor. A character that does
-// not fit on the row starts the next one; a row that fills up is left at
-// once.
-void TerminalConsole::put(char32_t ch, int width, std::string& out) {
-  if (width > 0 && column_ > 0 && column_ + width > width_) newLine(out);
-  appendUtf8(ch, out);
-  column_ += width;
-  if (column_ >= width_) newLine(out);
-}
-
-void TerminalConsole::newLine(std::string& out) {
-  out += "\r\n";
-  ++row_;
+void TerminalConsole::newLine() {
+  out_ += "\r\n";
   column_ = 0;
 }
 
-// Moves the cursor up to `row` (never down) and to `column`.
-void TerminalConsole::moveBackTo(long long row, int column, std::string& out) {
-  if (row < row_) out += "\x1b[" + std::to_string(row_ - row) + "A";
-  out += "\x1b[" + std::to_string(column + 1) + "G";
-  row_ = row;
+void TerminalConsole::send() {
+  writeAll(fd_, out_);
+  out_.clear();
+}
+
+Key TerminalConsole::nextKey() {
+  send();
+  return keys_.next();
+}
+
+int TerminalConsole::width() {
+  refreshWidth();
+  return width_;
+}
+
+// A row that fills up is left at once, so that the terminal never waits
+// with a wrap pending.
+void TerminalConsole::writeChar(char32_t ch, int cells) {
+  appendUtf8(ch, out_);
+  column_ += cells;
+  if (column_ >= width_) newLine();
+}
+
+void TerminalConsole::moveUpTo(int rows, int column) {
+  if (rows > 0) out_ += "\x1b[" + std::to_string(rows) + "A";
+  out_ += "\x1b[" + std::to_string(column + 1) + "G";
   column_ = column;
+}
+
+void TerminalConsole::blank(int cells) {
+  out_.append(static_cast<std::size_t>(cells), ' ');
+  out_ += "\x1b[" + std::to_string(column_ + 1) + "G";
 }
 
 void TerminalConsole::printItem(std::string_view text) {
   refreshWidth();
-  std::string out;
   for (char byte : text) {
     char32_t ch = decodeCp1252(static_cast<unsigned char>(byte));
     // A control byte would act on the terminal: it is shown, not obeyed.
     if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F)) ch = U'?';
-    put(ch, 1, out);
+    writeChar(ch, 1);
   }
-  send(out);
+  send();
 }
 
 void TerminalConsole::endLine() {
-  std::string out;
-  newLine(out);
-  send(out);
-}
-
-void TerminalConsole::echo(char32_t ch, std::string& out) {
-  const int width = measureColumns(ch);
-  if (width > 0 && column_ > 0 && column_ + width > width_) newLine(out);
-  echoed_.push_back(EchoCell{row_, column_, width});
-  put(ch, width, out);
-}
-
-// Erases the last typed character from the screen and from the line. A
-// mark that takes no column sits on the character before it: that
-// character is blanked and drawn again with the marks that remain.
-void TerminalConsole::eraseLast(std::string& out) {
-  if (!line_.removeLast()) return;
-  const std::size_t removed = echoed_.size() - 1;
-  std::size_t base = removed;
-  while (base > 0 && echoed_[base].width == 0) --base;
-  const EchoCell from = echoed_[base];
-  moveBackTo(from.row, from.column, out);
-  if (from.width > 0) {
-    out.append(static_cast<std::size_t>(from.width), ' ');
-    out += "\x1b[" + std::to_string(from.column + 1) + "G";
-  }
-  echoed_.resize(base);
-  for (std::size_t i = base; i < removed; ++i) echo(line_.chars()[i], out);
+  newLine();
+  send();
 }
 
 std::string TerminalConsole::inputField() {
-  line_ = TypedLine();
-  echoed_.clear();
-  for (;;) {
-    const Key key = keys_.next();
-    refreshWidth();
-    std::string out;
-    switch (key.kind) {
-      case Key::Kind::kClosed:
-        // The terminal is gone: a half-typed name is not acted upon.
-        return std::string();
-      case Key::Kind::kEnter:
-        newLine(out);
-        send(out);
-        return line_.firstField();
-      case Key::Kind::kBackspace:
-        eraseLast(out);
-        break;
-      case Key::Kind::kChar:
-        if (line_.add(key.ch)) echo(key.ch, out);
-        break;
-      case Key::Kind::kIgnored:
-        break;
-    }
-    send(out);
-  }
+  refreshWidth();
+  // The terminal is gone: a half-typed name is not acted upon.
+  if (!editor_.edit(*this)) return std::string();
+  endLine();
+  return editor_.line().firstField();
 }
 
 void TerminalConsole::waitForKey() {

@@ -28,6 +28,7 @@
 #include "textio/console.h"
 #include "textio/key_event.h"
 #include "textio/key_reader.h"
+#include "textio/line_editor.h"
 #include "textio/stream_console.h"
 #include "textio/typed_line.h"
 
@@ -274,7 +275,7 @@ bool keyEventOf(const INPUT_RECORD& record, KeyEvent& event) {
   return true;
 }
 
-class Win32Console final : public ConsoleText {
+class Win32Console final : public ConsoleText, private EditorScreen {
  public:
   // Takes over `input`, the console input buffer, and sets the console up
   // until destroyed.
@@ -290,19 +291,26 @@ class Win32Console final : public ConsoleText {
   void waitForKey() override;
 
  private:
+  // The editor's screen: the console wraps rows and scrolls on its own.
+  Key nextKey() override;
+  int width() override;
+  int cursorColumn() override;
+  void writeChar(char32_t ch, int cells) override;
+  void moveUpTo(int rows, int column) override;
+  void blank(int cells) override;
+  void clearToEnd() override;
+
   // Waits for the next key record; false when the input buffer is gone.
   bool readKeyEvent(KeyEvent& event);
   void write(std::wstring_view text);
-  bool cursorAt(COORD& cursor, SHORT& width);
-  int echo(char32_t ch);
-  void erase(int cells);
+  bool screenInfo(CONSOLE_SCREEN_BUFFER_INFO& info);
   std::string fieldInCodePage() const;
 
   HANDLE input_;
   HANDLE output_ = INVALID_HANDLE_VALUE;
   HANDLE ownedOutput_ = INVALID_HANDLE_VALUE;  // CONOUT$, when opened here
-  TypedLine line_;
-  std::vector<int> echoCells_;  // screen cells of each stored character
+  KeyEventDecoder decoder_;
+  LineEditor editor_;
 };
 
 Win32Console::Win32Console(HANDLE input) : input_(input) {
@@ -357,18 +365,28 @@ void Win32Console::printItem(std::string_view text) {
 
 void Win32Console::endLine() { write(L"\r\n"); }
 
-bool Win32Console::cursorAt(COORD& cursor, SHORT& width) {
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  if (!::GetConsoleScreenBufferInfo(output_, &info)) return false;
-  cursor = info.dwCursorPosition;
-  width = info.dwSize.X > 0 ? info.dwSize.X : 1;
-  return true;
+bool Win32Console::screenInfo(CONSOLE_SCREEN_BUFFER_INFO& info) {
+  return ::GetConsoleScreenBufferInfo(output_, &info) != 0;
 }
 
-// Echoes `ch` at the cursor and returns the number of cells that the
-// cursor moved. The console wraps and scrolls on its own, so a move that
-// seems to go backwards is a row scrolled away.
-int Win32Console::echo(char32_t ch) {
+Key Win32Console::nextKey() {
+  KeyEvent event;
+  if (!readKeyEvent(event)) return Key{Key::Kind::kClosed};
+  return decoder_.next(event);
+}
+
+int Win32Console::width() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!screenInfo(info) || info.dwSize.X <= 0) return 1;
+  return info.dwSize.X;
+}
+
+int Win32Console::cursorColumn() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  return screenInfo(info) ? info.dwCursorPosition.X : 0;
+}
+
+void Win32Console::writeChar(char32_t ch, int) {
   std::wstring units;
   if (ch >= 0x10000) {
     units += static_cast<wchar_t>(0xD800 + ((ch - 0x10000) >> 10));
@@ -376,32 +394,40 @@ int Win32Console::echo(char32_t ch) {
   } else {
     units += static_cast<wchar_t>(ch);
   }
-  COORD before{};
-  COORD after{};
-  SHORT width = 1;
-  const bool known = cursorAt(before, width);
   write(units);
-  if (!known || !cursorAt(after, width)) return 1;
-  long long cells = (static_cast<long long>(after.Y) - before.Y) * width +
-                    (after.X - before.X);
-  while (cells < 0) cells += width;
-  return static_cast<int>(cells);
 }
 
-// Blanks the `cells` cells before the cursor, going back across row
-// boundaries, and leaves the cursor on the first of them.
-void Win32Console::erase(int cells) {
-  COORD cursor{};
-  SHORT width = 1;
-  if (cells <= 0 || !cursorAt(cursor, width)) return;
-  long long position = static_cast<long long>(cursor.Y) * width + cursor.X;
-  position -= cells;
-  if (position < 0) position = 0;  // the row has scrolled out of the buffer
-  const COORD target{static_cast<SHORT>(position % width),
-                     static_cast<SHORT>(position / width)};
+// A row above the buffer's top has scrolled away: the cursor stops on the
+// top row.
+void Win32Console::moveUpTo(int rows, int column) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!screenInfo(info)) return;
+  const int row = info.dwCursorPosition.Y - rows;
+  const COORD target{static_cast<SHORT>(column),
+                     static_cast<SHORT>(row < 0 ? 0 : row)};
   ::SetConsoleCursorPosition(output_, target);
+}
+
+void Win32Console::blank(int cells) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (cells <= 0 || !screenInfo(info)) return;
   write(std::wstring(static_cast<std::size_t>(cells), L' '));
-  ::SetConsoleCursorPosition(output_, target);
+  ::SetConsoleCursorPosition(output_, info.dwCursorPosition);
+}
+
+// Written as spaces at the cursor, like every other change to the screen
+// (see the top of this file).
+void Win32Console::clearToEnd() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!screenInfo(info)) return;
+  // Down to the window's last row: the rows below it hold nothing yet.
+  const long long cells = static_cast<long long>(info.srWindow.Bottom -
+                                                 info.dwCursorPosition.Y + 1) *
+                              info.dwSize.X -
+                          info.dwCursorPosition.X;
+  if (cells <= 0) return;
+  write(std::wstring(static_cast<std::size_t>(cells - 1), L' '));
+  ::SetConsoleCursorPosition(output_, info.dwCursorPosition);
 }
 
 bool Win32Console::readKeyEvent(KeyEvent& event) {
@@ -420,7 +446,7 @@ bool Win32Console::readKeyEvent(KeyEvent& event) {
 // out as one "?" per half of its surrogate pair; it is one "?".
 std::string Win32Console::fieldInCodePage() const {
   std::wstring wide;
-  for (char32_t ch : firstFieldOf(line_.chars())) {
+  for (char32_t ch : firstFieldOf(editor_.line().chars())) {
     wide += ch >= 0x10000 ? L'?' : static_cast<wchar_t>(ch);
   }
   if (wide.empty()) return std::string();
@@ -434,36 +460,13 @@ std::string Win32Console::fieldInCodePage() const {
 }
 
 std::string Win32Console::inputField() {
-  line_ = TypedLine();
-  echoCells_.clear();
   if (gSaved.cursorSaved) {
     CONSOLE_CURSOR_INFO shown = gSaved.cursor;
     shown.bVisible = TRUE;
     ::SetConsoleCursorInfo(output_, &shown);
   }
-  KeyEventDecoder decoder;
-  bool entered = false;
-  KeyEvent event;
-  while (!entered && readKeyEvent(event)) {
-    const Key key = decoder.next(event);
-    switch (key.kind) {
-      case Key::Kind::kEnter:
-        entered = true;
-        break;
-      case Key::Kind::kBackspace:
-        if (line_.removeLast()) {
-          erase(echoCells_.back());
-          echoCells_.pop_back();
-        }
-        break;
-      case Key::Kind::kChar:
-        if (line_.add(key.ch)) echoCells_.push_back(echo(key.ch));
-        break;
-      case Key::Kind::kIgnored:
-      case Key::Kind::kClosed:
-        break;
-    }
-  }
+  decoder_ = KeyEventDecoder();
+  const bool entered = editor_.edit(*this);
   if (gSaved.cursorSaved) ::SetConsoleCursorInfo(output_, &gSaved.cursor);
   // Without Enter the console has gone: a half-typed name is not acted
   // upon.

@@ -1,0 +1,91 @@
+#include "textio/line_editor.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "textio/code_page.h"
+
+namespace listvars {
+
+bool LineEditor::edit(EditorScreen& screen) {
+  line_ = TypedLine();
+  cells_.clear();
+  width_ = std::max(screen.width(), 1);
+  start_ = std::min(screen.cursorColumn(), width_ - 1);
+  end_ = 0;
+  for (;;) {
+    const Key key = screen.nextKey();
+    const int width = std::max(screen.width(), 1);
+    if (width != width_) redraw(screen, width);
+    switch (key.kind) {
+      case Key::Kind::kClosed:
+        return false;
+      case Key::Kind::kEnter:
+        return true;
+      case Key::Kind::kBackspace:
+        eraseLast(screen);
+        break;
+      case Key::Kind::kChar:
+        if (line_.add(key.ch)) echo(screen, key.ch);
+        break;
+      case Key::Kind::kIgnored:
+        break;
+    }
+  }
+}
+
+// A character that does not fit on the cursor's row starts the next one;
+// the cells it leaves are written as spaces, so that every row of the
+// field but the last is full.
+void LineEditor::echo(EditorScreen& screen, char32_t ch) {
+  const int width = std::min(measureColumns(ch), width_);
+  const int column = columnOf(end_);
+  if (width > 0 && column > 0 && column + width > width_) {
+    for (int i = column; i < width_; ++i) screen.writeChar(U' ', 1);
+    end_ += width_ - column;
+  }
+  cells_.push_back(Cell{end_, width});
+  screen.writeChar(ch, width);
+  end_ += width;
+}
+
+// Erases the last typed character from the screen and from the line. A
+// mark that takes no cell sits on the character before it: that character
+// is blanked and drawn again with the marks that remain.
+void LineEditor::eraseLast(EditorScreen& screen) {
+  if (!line_.removeLast()) return;
+  const std::size_t removed = cells_.size() - 1;
+  std::size_t base = removed;
+  while (base > 0 && cells_[base].width == 0) --base;
+  const Cell from = cells_[base];
+  moveTo(screen, from.offset);
+  if (from.width > 0) screen.blank(from.width);
+  // The cells that a wide character skipped at a row's end are free again.
+  const long long freed =
+      base > 0 ? cells_[base - 1].offset + cells_[base - 1].width : 0;
+  if (freed != end_) moveTo(screen, freed);
+  cells_.resize(base);
+  for (std::size_t i = base; i < removed; ++i) echo(screen, line_.chars()[i]);
+}
+
+void LineEditor::moveTo(EditorScreen& screen, long long offset) {
+  screen.moveUpTo(static_cast<int>(rowOf(end_) - rowOf(offset)),
+                  columnOf(offset));
+  end_ = offset;
+}
+
+// Goes back to the field's start as it was laid out, clears everything
+// from there and lays the field out again on the new width, so that the
+// screen shows the stored line whatever the old rows became.
+void LineEditor::redraw(EditorScreen& screen, int newWidth) {
+  const long long rows = rowOf(end_);
+  width_ = newWidth;
+  start_ = std::min(start_, width_ - 1);
+  end_ = 0;
+  screen.moveUpTo(static_cast<int>(rows), start_);
+  screen.clearToEnd();
+  cells_.clear();
+  for (char32_t ch : line_.chars()) echo(screen, ch);
+}
+
+}  // namespace listvars

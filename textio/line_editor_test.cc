@@ -1,0 +1,202 @@
+#include "textio/line_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "textio/code_page.h"
+#include "textio/console.h"
+
+namespace listvars {
+namespace {
+
+// A screen of fixed rows that keeps what was written where, as a terminal
+// that cuts its rows on a narrower width would. Keys come from a script in
+// which '\r' is Enter, '\b' Backspace and '\x11' a resize to the next of
+// `widths`; when it runs out, the input has gone.
+class GridScreen final : public EditorScreen {
+ public:
+  GridScreen(int width, std::string prompt, std::u32string keys,
+             std::vector<int> widths = {})
+      : width_(width),
+        keys_(keys.begin(), keys.end()),
+        widths_(widths.begin(), widths.end()) {
+    for (char ch : prompt) writeChar(static_cast<unsigned char>(ch), 1);
+  }
+
+  Key nextKey() override {
+    for (;;) {
+      if (keys_.empty()) return Key{Key::Kind::kClosed};
+      const char32_t ch = keys_.front();
+      keys_.pop_front();
+      if (ch == U'\x11') {
+        resize(widths_.front());
+        widths_.pop_front();
+        continue;
+      }
+      return keyForChar(ch == U'\b' ? 0x7F : ch);
+    }
+  }
+  int width() override { return width_; }
+  int cursorColumn() override { return column_; }
+
+  void writeChar(char32_t ch, int cells) override {
+    std::string utf8;
+    appendUtf8(ch, utf8);
+    if (cells == 0) {
+      if (column_ > 0) cellAt(row_, column_ - 1) += utf8;
+      return;
+    }
+    if (column_ + cells > width_) ++faults_;  // would not fit on the row
+    cellAt(row_, column_) = utf8;
+    for (int i = 1; i < cells; ++i) cellAt(row_, column_ + i) = "";
+    column_ += cells;
+    if (column_ >= width_) {
+      ++row_;
+      column_ = 0;
+    }
+  }
+
+  void moveUpTo(int rows, int column) override {
+    if (rows < 0 || rows > row_ || column < 0 || column >= width_) ++faults_;
+    row_ -= std::max(rows, 0);
+    column_ = column;
+  }
+
+  void blank(int cells) override {
+    for (int i = 0; i < cells; ++i) cellAt(row_, column_ + i) = " ";
+  }
+
+  void clearToEnd() override {
+    grid_.resize(std::min(grid_.size(), static_cast<std::size_t>(row_) + 1));
+    if (grid_.size() > static_cast<std::size_t>(row_)) {
+      grid_[static_cast<std::size_t>(row_)].resize(
+          static_cast<std::size_t>(column_));
+    }
+  }
+
+  // The rows, trailing spaces removed, without the empty rows at the end.
+  std::vector<std::string> rows() const {
+    std::vector<std::string> rows;
+    for (const auto& cells : grid_) {
+      std::string row;
+      for (std::size_t i = 0;
+           i < cells.size() && i < static_cast<std::size_t>(width_); ++i) {
+        row += cells[i];
+      }
+      row.erase(row.find_last_not_of(' ') + 1);
+      rows.push_back(row);
+    }
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    return rows;
+  }
+
+  int row() const { return row_; }
+  int column() const { return column_; }
+  // Writes past a row's end and moves out of the screen.
+  int faults() const { return faults_; }
+
+ private:
+  std::string& cellAt(int row, int column) {
+    if (grid_.size() <= static_cast<std::size_t>(row)) {
+      grid_.resize(static_cast<std::size_t>(row) + 1);
+    }
+    auto& cells = grid_[static_cast<std::size_t>(row)];
+    if (cells.size() <= static_cast<std::size_t>(column)) {
+      cells.resize(static_cast<std::size_t>(column) + 1, " ");
+    }
+    return cells[static_cast<std::size_t>(column)];
+  }
+
+  // The rows keep their cells; those past the new width are hidden.
+  void resize(int width) {
+    width_ = width;
+    column_ = std::min(column_, width_ - 1);
+  }
+
+  int width_;
+  std::deque<char32_t> keys_;
+  std::deque<int> widths_;
+  std::vector<std::vector<std::string>> grid_;
+  int row_ = 0;
+  int column_ = 0;
+  int faults_ = 0;
+};
+
+TEST(LineEditorTest, ShowsExactlyTheStoredLine) {
+  const struct {
+    int width;
+    std::u32string keys;
+    std::vector<int> widths;
+    std::vector<std::string> rows;  // UTF-8, after the prompt "> "
+    int row;                        // where the cursor ends
+    int column;
+  } kCases[] = {
+      {10, U"abc\b", {}, {"> ab"}, 0, 4},
+      {10, U"\b\bab", {}, {"> ab"}, 0, 4},
+      {10, U"abcdefgh", {}, {"> abcdefgh"}, 1, 0},
+      {10, U"abcdefghijkl", {}, {"> abcdefgh", "ijkl"}, 1, 4},
+      // Back across the row boundary, and on into it again.
+      {10, U"abcdefghi\b\b", {}, {"> abcdefg"}, 0, 9},
+      {10, U"abcdefghi\b\bXY", {}, {"> abcdefgX", "Y"}, 1, 1},
+      // A wide character that does not fit starts the next row; erasing it
+      // frees the cell it skipped.
+      {10, U"abcdefg\u4E16", {}, {"> abcdefg", "\u4E16"}, 1, 2},
+      {10, U"abcdefg\u4E16\bh", {}, {"> abcdefgh"}, 1, 0},
+      // A mark sits on the character before it.
+      {10, U"e\u0301x\b", {}, {"> e\u0301"}, 0, 3},
+      {10, U"e\u0301x\b\b", {}, {"> e"}, 0, 3},
+      {10, U"e\u0301\u0302\b\b\b", {}, {">"}, 0, 2},
+      // A narrower screen: the field is laid out again from its start.
+      {10, U"abcdefghijkl\x11", {6}, {"> abcd", "efghij", "kl"}, 2, 2},
+      {10, U"abcdefghijkl\x11z", {6}, {"> abcd", "efghij", "klz"}, 2, 3},
+      {10, U"abcdefghijkl\x11\b\b\b\b\b\b\b\b\b\b\b\b\b", {6}, {">"}, 0, 2},
+      {10, U"abcdefghijkl\x11mn\x11\b", {6, 20}, {"> abcdefghijklm"}, 0, 15},
+      // A prompt wider than the new screen: the field starts on its last
+      // column.
+      {10, U"abcdefgh\x11x", {2}, {">a", "bc", "de", "fg", "hx"}, 5, 0},
+  };
+  for (const auto& c : kCases) {
+    std::string keys;
+    for (char32_t ch : c.keys) appendUtf8(ch, keys);
+    SCOPED_TRACE(keys);
+    GridScreen screen(c.width, "> ", c.keys, c.widths);
+    LineEditor editor;
+    EXPECT_FALSE(editor.edit(screen));
+    EXPECT_EQ(screen.rows(), c.rows);
+    EXPECT_EQ(screen.row(), c.row);
+    EXPECT_EQ(screen.column(), c.column);
+    EXPECT_EQ(screen.faults(), 0);
+  }
+}
+
+TEST(LineEditorTest, EnterEndsTheLineAndTheStoredCharactersStay) {
+  GridScreen screen(10, "> ", U"  ab\u0301c, d\b\b\b\rlater");
+  LineEditor editor;
+  EXPECT_TRUE(editor.edit(screen));
+  EXPECT_EQ(editor.line().chars(), U"  ab\u0301c");
+  EXPECT_EQ(editor.line().firstField(), "ab?c");
+  EXPECT_EQ(screen.rows(), std::vector<std::string>{">   ab\u0301c"});
+
+  // The next line starts empty.
+  EXPECT_FALSE(editor.edit(screen));
+  EXPECT_EQ(editor.line().chars(), U"later");
+}
+
+TEST(LineEditorTest, TheLimitOfStoredCharactersIsNotEchoed) {
+  std::u32string keys(static_cast<std::size_t>(kMaxTypedChars) - 1, U'a');
+  keys += U"bcd\r";
+  GridScreen screen(80, "", keys);
+  LineEditor editor;
+  EXPECT_TRUE(editor.edit(screen));
+  EXPECT_EQ(editor.line().chars().size(),
+            static_cast<std::size_t>(kMaxTypedChars));
+  EXPECT_EQ(editor.line().chars().back(), U'b');
+  EXPECT_EQ(screen.rows().back(), std::string(79, 'a') + "b");
+}
+
+}  // namespace
+}  // namespace listvars
