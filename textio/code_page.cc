@@ -97,6 +97,15 @@ std::string convertCp1252ToUtf8(std::string_view text) {
   return out;
 }
 
+std::u16string convertCp1252ToUtf16(std::string_view text) {
+  std::u16string out(text.size(), u'\0');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out[i] = static_cast<char16_t>(
+        decodeCp1252(static_cast<unsigned char>(text[i])));
+  }
+  return out;
+}
+
 int measureColumns(char32_t ch) {
   if (ch < 0x300) return 1;
   if (isInRanges(ch, kZeroWidth)) return 0;

@@ -32,6 +32,10 @@ void appendUtf8(char32_t ch, std::string& out);
 // Returns the UTF-8 form of the Windows-1252 text `text`.
 std::string convertCp1252ToUtf8(std::string_view text);
 
+// Returns the UTF-16 form of the Windows-1252 text `text`: one unit for
+// each byte.
+std::u16string convertCp1252ToUtf16(std::string_view text);
+
 // Returns the number of terminal columns that `ch` takes: 0 for combining
 // marks and zero-width characters, 2 for the wide East Asian forms, else 1.
 int measureColumns(char32_t ch);

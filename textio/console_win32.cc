@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "textio/code_page.h"
 #include "textio/console.h"
 #include "textio/key_event.h"
 #include "textio/key_reader.h"
@@ -304,7 +305,6 @@ class Win32Console final : public ConsoleText, private EditorScreen {
   bool readKeyEvent(KeyEvent& event);
   void write(std::wstring_view text);
   bool screenInfo(CONSOLE_SCREEN_BUFFER_INFO& info);
-  std::string fieldInCodePage() const;
 
   HANDLE input_;
   HANDLE output_ = INVALID_HANDLE_VALUE;
@@ -348,13 +348,8 @@ void Win32Console::write(std::wstring_view text) {
 }
 
 void Win32Console::printItem(std::string_view text) {
-  if (text.empty()) return;
-  const int size = static_cast<int>(text.size());
-  const int units = ::MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, text.data(),
-                                          size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(units), L'\0');
-  ::MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, text.data(), size, wide.data(),
-                        units);
+  const std::u16string units = convertCp1252ToUtf16(text);
+  std::wstring wide(units.begin(), units.end());
   for (wchar_t& unit : wide) {
     // A control character would act on the console: it is shown, not
     // obeyed.
@@ -441,24 +436,6 @@ bool Win32Console::readKeyEvent(KeyEvent& event) {
   }
 }
 
-// The first field of the typed line in the ANSI code page, converted by the
-// system with its best fit. A character beyond the 16-bit range would come
-// out as one "?" per half of its surrogate pair; it is one "?".
-std::string Win32Console::fieldInCodePage() const {
-  std::wstring wide;
-  for (char32_t ch : firstFieldOf(editor_.line().chars())) {
-    wide += ch >= 0x10000 ? L'?' : static_cast<wchar_t>(ch);
-  }
-  if (wide.empty()) return std::string();
-  const int units = static_cast<int>(wide.size());
-  const int size = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), units, nullptr,
-                                         0, nullptr, nullptr);
-  std::string field(static_cast<std::size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_ACP, 0, wide.data(), units, field.data(), size,
-                        nullptr, nullptr);
-  return field;
-}
-
 std::string Win32Console::inputField() {
   if (gSaved.cursorSaved) {
     CONSOLE_CURSOR_INFO shown = gSaved.cursor;
@@ -472,7 +449,7 @@ std::string Win32Console::inputField() {
   // upon.
   if (!entered) return std::string();
   endLine();
-  return fieldInCodePage();
+  return editor_.line().firstField();
 }
 
 void Win32Console::waitForKey() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "textio/code_page.h"
 #include "textio/file_handle.h"
 #include "textio/run_error.h"
 #include "textio/windows_errors.h"
@@ -32,17 +33,11 @@ class QuietErrors {
   UINT previous_;
 };
 
-// Converts a name from the ANSI code page to UTF-16, whole: a name that is
-// too long is for the system to refuse, never for the program to cut.
+// Converts a Windows-1252 name to UTF-16, whole: a name that is too long
+// is for the system to refuse, never for the program to cut.
 std::wstring wideNameOf(const std::string& name) {
-  if (name.empty()) return std::wstring();
-  const int size = static_cast<int>(name.size());
-  const int units = ::MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, name.data(),
-                                          size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(units), L'\0');
-  ::MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, name.data(), size, wide.data(),
-                        units);
-  return wide;
+  const std::u16string units = convertCp1252ToUtf16(name);
+  return std::wstring(units.begin(), units.end());
 }
 
 // Returns the address of `procedure` in ntdll.dll, or null where that
@@ -53,12 +48,15 @@ FARPROC ntdllProcedure(const char* procedure) {
 }
 
 // The limits of the names that this system takes. Windows keeps whole
-// paths below MAX_PATH unless long paths are turned on. Wine takes long
-// paths but hands every name to a Unix file system, which counts in UTF-8
-// bytes: 255 for a component, 4095 for a path.
+// paths below MAX_PATH unless long paths are turned on (by the system's
+// setting and the program's manifest together) and a component within 255
+// UTF-16 units. Wine takes long paths but hands every name to a Unix file
+// system, which counts in UTF-8 bytes: 255 for a component, 4095 for a
+// path.
 NameLimits systemNameLimits() {
   NameLimits limits;
   if (ntdllProcedure("wine_get_version") != nullptr) {
+    limits.componentUtf8Bytes = 255;
     limits.pathUtf8Bytes = 4095;
     return limits;
   }

@@ -21,14 +21,23 @@ bool isLetterRow(unsigned short scanCode) {
 bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
+// Whether `event` is a letter-row key with left Alt alone, an Alt
+// shortcut rather than a character; AltGr and Ctrl+Alt type characters.
+bool isAltShortcut(const KeyEvent& event) {
+  const unsigned long ctrl = KeyEvent::kLeftCtrl | KeyEvent::kRightCtrl;
+  return (event.controlState & KeyEvent::kLeftAlt) != 0 &&
+         (event.controlState & ctrl) == 0 && isLetterRow(event.scanCode);
+}
+
 }  // namespace
 
 Key KeyEventDecoder::next(const KeyEvent& event) {
-  if (!event.keyDown || event.unit == 0) return Key{Key::Kind::kIgnored};
-  const unsigned long alt = KeyEvent::kLeftAlt | KeyEvent::kRightAlt;
-  if ((event.controlState & alt) != 0 && isLetterRow(event.scanCode)) {
-    return Key{Key::Kind::kIgnored};
-  }
+  if (event.unit == 0) return Key{Key::Kind::kIgnored};
+  // The character of Alt and a number typed on the keypad arrives with the
+  // release of Alt; every other release repeats its key's character.
+  const bool altRelease = event.virtualKey == KeyEvent::kMenuKey;
+  if (!event.keyDown && !altRelease) return Key{Key::Kind::kIgnored};
+  if (event.keyDown && isAltShortcut(event)) return Key{Key::Kind::kIgnored};
   const char16_t unit = event.unit;
   if (isHighSurrogate(unit)) {
     highSurrogate_ = unit;

@@ -17,6 +17,8 @@ struct KeyEvent {
   static constexpr unsigned long kRightCtrl = 0x0004;
   static constexpr unsigned long kLeftCtrl = 0x0008;
   static constexpr unsigned long kShift = 0x0010;
+  // The virtual-key code of Alt.
+  static constexpr unsigned short kMenuKey = 0x12;
 
   bool keyDown = true;
   unsigned short virtualKey = 0;
@@ -25,17 +27,20 @@ struct KeyEvent {
   unsigned long controlState = 0;
 };
 
-// Turns key records into typed keys. Only key-down records with a
-// character count; Enter (13) and Backspace (8) are recognised and every
-// other character below 32 is ignored. A letter-row key (scan codes 16 to
-// 25, 30 to 38, 44 to 50) pressed with Alt or AltGr (which arrives as Left
-// Ctrl with Right Alt) is ignored. A surrogate pair, which comes as two
-// records, gives one character.
+// Turns key records into typed keys. Key-down records with a character
+// count, and so does the release of Alt that carries one: Alt with a
+// number on the numeric keypad gives its character there. Enter (13) and
+// Backspace (8) are recognised and every other character below 32 is
+// ignored. A letter-row key (scan codes 16 to 25, 30 to 38, 44 to 50)
+// pressed with left Alt and no Ctrl is ignored; AltGr (right Alt, usually
+// with Left Ctrl) and Ctrl+Alt give their characters (€, @, {, Polish
+// letters). A surrogate pair, which comes as two records, gives one
+// character.
 class KeyEventDecoder {
  public:
   // Returns the key that `event` completes: kChar, kEnter or kBackspace,
-  // or kIgnored when it completes none (a release, a key without a
-  // character, the first half of a surrogate pair).
+  // or kIgnored when it completes none (a release other than Alt's, a key
+  // without a character, the first half of a surrogate pair).
   Key next(const KeyEvent& event);
 
  private:

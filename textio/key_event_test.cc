@@ -19,11 +19,14 @@ KeyEvent down(char16_t unit, unsigned short scanCode = 0,
   return event;
 }
 
-KeyEvent up(char16_t unit, unsigned short scanCode = 0) {
-  KeyEvent event = down(unit, scanCode);
+KeyEvent up(char16_t unit, unsigned short scanCode = 0, unsigned long state = 0,
+            unsigned short virtualKey = 0) {
+  KeyEvent event = down(unit, scanCode, state, virtualKey);
   event.keyDown = false;
   return event;
 }
+
+constexpr unsigned short kAltKey = 0x12;
 
 const char* kindName(Key::Kind kind) {
   switch (kind) {
@@ -63,15 +66,37 @@ TEST(KeyEventDecoderTest, ClassifiesSingleRecords) {
       {"a space", down(u' ', 57), Key::Kind::kChar, U' '},
       {"DEL typed as a character", down(127, 0), Key::Kind::kChar, 127},
       {"an accented letter", down(u'\u00E9', 3), Key::Kind::kChar, U'\u00E9'},
-      // Alt or AltGr with the three letter rows is ignored, whatever the
-      // character.
+      // Left Alt without Ctrl on the three letter rows is a shortcut,
+      // whatever the character.
       {"Alt+Q", down(u'q', 16, KeyEvent::kLeftAlt), Key::Kind::kIgnored, 0},
-      {"Alt+P", down(u'p', 25, KeyEvent::kRightAlt), Key::Kind::kIgnored, 0},
+      {"Alt+P", down(u'p', 25, KeyEvent::kLeftAlt), Key::Kind::kIgnored, 0},
       {"Alt+A", down(u'a', 30, KeyEvent::kLeftAlt), Key::Kind::kIgnored, 0},
       {"Alt+L", down(u'l', 38, KeyEvent::kLeftAlt), Key::Kind::kIgnored, 0},
       {"Alt+Z", down(u'z', 44, KeyEvent::kLeftAlt), Key::Kind::kIgnored, 0},
       {"Alt+M", down(u'm', 50, KeyEvent::kLeftAlt), Key::Kind::kIgnored, 0},
-      {"AltGr+E", down(u'\u20AC', 18, kAltGr), Key::Kind::kIgnored, 0},
+      {"Shift+Alt+A", down(u'A', 30, KeyEvent::kLeftAlt | KeyEvent::kShift),
+       Key::Kind::kIgnored, 0},
+      // AltGr, with or without the Left Ctrl that comes with it, and
+      // Ctrl+Alt type the layout's characters, on the letter rows too.
+      {"AltGr+E", down(u'\u20AC', 18, kAltGr), Key::Kind::kChar, U'\u20AC'},
+      {"AltGr+Q on AZERTY", down(u'@', 16, kAltGr), Key::Kind::kChar, U'@'},
+      {"AltGr+L on Polish", down(u'\u0142', 38, KeyEvent::kRightAlt),
+       Key::Kind::kChar, 0x0142},
+      {"AltGr+M", down(u'\u00B5', 50, kAltGr), Key::Kind::kChar, 0x00B5},
+      {"Ctrl+Alt+E",
+       down(u'\u20AC', 18, KeyEvent::kLeftAlt | KeyEvent::kLeftCtrl),
+       Key::Kind::kChar, U'\u20AC'},
+      {"AltGr+4 on AZERTY", down(u'{', 5, kAltGr), Key::Kind::kChar, U'{'},
+      // Alt with a number on the keypad: the keypad keys carry nothing, the
+      // character comes with the release of Alt.
+      {"Alt+numpad 2", down(0, 80, KeyEvent::kLeftAlt, 0x62),
+       Key::Kind::kIgnored, 0},
+      {"Alt+0201 at the release of Alt", up(u'\u00C9', 56, 0, kAltKey),
+       Key::Kind::kChar, U'\u00C9'},
+      {"the release of Alt alone", up(0, 56, 0, kAltKey), Key::Kind::kIgnored,
+       0},
+      {"the release of a letter", up(u'a', 30, 0, 0x41), Key::Kind::kIgnored,
+       0},
       // Beside the rows, or without a scan code, Alt does not matter.
       {"Alt with scan code 15", down(u'x', 15, KeyEvent::kLeftAlt),
        Key::Kind::kChar, U'x'},

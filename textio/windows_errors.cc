@@ -17,9 +17,11 @@ std::size_t utf8BytesOf(char16_t unit) {
 }  // namespace
 
 int errorNumberForSystemCode(unsigned long code, bool nameTooLong) {
-  // A name beyond the system's limits cannot be looked up, and the system
-  // says so as if a file (2) or a directory (3) were missing.
-  if (nameTooLong && (code == 2 || code == 3)) return kPathFileAccessError;
+  const bool fatal = code == 7 || code == 9 || code == 10;
+  // A name beyond the system's limits cannot be looked up. The system says
+  // so in several ways: a missing file (2) or directory (3), or, under
+  // Wine, a general failure (31).
+  if (nameTooLong && !fatal) return kPathFileAccessError;
   switch (code) {
     case 2:   // file not found
     case 18:  // no more files

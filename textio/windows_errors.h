@@ -12,17 +12,19 @@ namespace listvars {
 
 // Returns the error number for the Windows system error `code`, met while
 // opening, reading, writing or closing a file. `nameTooLong` tells that the
-// name exceeds what the system takes: the system then reports a missing
-// file or path (2, 3), and the program says 75 instead, as it does for
-// every other name the system refuses. Codes 7, 9 and 10 give a fatal
-// number.
+// name exceeds what the system takes: whatever the system reports for it
+// (a missing file or path, a general failure), the program says 75, as it
+// does for every other name the system refuses. Codes 7, 9 and 10 give a
+// fatal number in every case.
 int errorNumberForSystemCode(unsigned long code, bool nameTooLong);
 
-// The longest names that a file system takes.
+// The longest names that a file system takes. The defaults are those of
+// NTFS, which counts UTF-16 code units only; a Unix file system below Wine
+// counts UTF-8 bytes as well.
 struct NameLimits {
   // Of one component, in UTF-16 code units and in UTF-8 bytes.
   std::size_t componentUnits = 255;
-  std::size_t componentUtf8Bytes = 255;
+  std::size_t componentUtf8Bytes = static_cast<std::size_t>(-1);
   // Of the whole path, in UTF-16 code units (a path in the verbatim form,
   // "\\?\" first, may always have 32766) and in UTF-8 bytes.
   std::size_t pathUnits = 32766;

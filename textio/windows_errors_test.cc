@@ -34,13 +34,16 @@ TEST(WindowsErrorsTest, ANameTooLongForTheSystemIsRefusedNotMissing) {
     unsigned long code;
     int expected;
   } kCases[] = {
-      {2, 75}, {3, 75}, {5, 70}, {32, 70}, {123, 75}, {206, 75}, {112, 61},
+      {2, 75},  {3, 75},   {5, 75},   {31, 75},
+      {32, 75}, {123, 75}, {206, 75}, {112, 75},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(errorNumberForSystemCode(c.code, true), c.expected)
         << "code " << c.code;
   }
-  EXPECT_GE(errorNumberForSystemCode(7, true), kFirstFatalError);
+  for (unsigned long fatal : {7, 9, 10}) {
+    EXPECT_GE(errorNumberForSystemCode(fatal, true), kFirstFatalError);
+  }
 }
 
 // `count` characters beyond the 16-bit range, as surrogate pairs.
@@ -56,9 +59,13 @@ TEST(WindowsErrorsTest, TellsWhichNamesBreakTheLimits) {
   // 128 characters of two UTF-8 bytes each: 256 bytes in 128 units.
   const std::u16string kWide128(128, u'\u00E9');
   const std::u16string kWide127(127, u'\u00E9');
+  const std::u16string kWide255(255, u'\u00E9');
+  const std::u16string kWide256(256, u'\u00E9');
   NameLimits windows;
   windows.pathUnits = 259;
+  NameLimits longPaths;
   NameLimits wine;
+  wine.componentUtf8Bytes = 255;
   wine.pathUtf8Bytes = 4095;
   std::u16string deep = u"C:";
   while (deep.size() < 300) deep += u"\\folder";
@@ -67,27 +74,37 @@ TEST(WindowsErrorsTest, TellsWhichNamesBreakTheLimits) {
 
   const struct {
     std::u16string path;
-    bool windows;  // under the limits of Windows without long paths
-    bool wine;     // under those of Wine
+    bool windows;    // beyond the limits of Windows without long paths
+    bool longPaths;  // beyond those of Windows with long paths
+    bool wine;       // beyond those of Wine
   } kCases[] = {
-      {u"C:\\work\\listing.txt", false, false},
-      {u"C:\\" + k255, false, false},
-      {u"C:\\work\\" + k255, true, false},  // beyond MAX_PATH
-      {u"C:\\work\\" + k256, true, true},
-      {u"C:\\work\\" + k256 + u"\\x.txt", true, true},
-      {u"C:/work/" + k256, true, true},
-      {u"\\\\?\\C:\\work\\" + k255, false, false},
-      {u"C:\\work\\" + kWide127, false, false},
-      {u"C:\\work\\" + kWide128, true, true},
-      // A surrogate pair is four UTF-8 bytes, as its character is.
-      {u"C:\\" + pairs(60), false, false},
-      {u"C:\\" + pairs(64), true, true},
-      {deep, true, false},
-      {u"\\\\?\\" + deep, false, false},
-      {deeper, true, true},
+      {u"C:\\work\\listing.txt", false, false, false},
+      {u"C:\\" + k255, false, false, false},
+      {u"C:\\work\\" + k255, true, false, false},  // beyond MAX_PATH
+      {u"C:\\work\\" + k256, true, true, true},
+      {u"C:\\work\\" + k256 + u"\\x.txt", true, true, true},
+      {u"C:/work/" + k256, true, true, true},
+      {u"\\\\?\\C:\\work\\" + k255, false, false, false},
+      // NTFS counts UTF-16 units; the Unix file system below Wine, bytes.
+      {u"C:\\work\\" + kWide127, false, false, false},
+      {u"C:\\work\\" + kWide128, false, false, true},
+      {u"C:\\" + kWide255, false, false, true},
+      {u"C:\\work\\" + kWide255, true, false, true},
+      {u"C:\\work\\" + kWide256, true, true, true},
+      // A surrogate pair is two units and four UTF-8 bytes, as its
+      // character is.
+      {u"C:\\" + pairs(60), false, false, false},
+      {u"C:\\" + pairs(64), false, false, true},
+      {u"C:\\" + pairs(127), false, false, true},
+      {u"C:\\" + pairs(128), true, true, true},
+      {deep, true, false, false},
+      {u"\\\\?\\" + deep, false, false, false},
+      {deeper, true, false, true},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(exceedsNameLimits(c.path, windows), c.windows)
+        << "length " << c.path.size();
+    EXPECT_EQ(exceedsNameLimits(c.path, longPaths), c.longPaths)
         << "length " << c.path.size();
     EXPECT_EQ(exceedsNameLimits(c.path, wine), c.wine)
         << "length " << c.path.size();
