@@ -101,18 +101,30 @@ PtySession::PtySession(const PtyOptions& options) {
 
   int outPipe[2] = {-1, -1};
   if (options.captureStdout && ::pipe2(outPipe, O_CLOEXEC) != 0) return;
+  int inPipe[2] = {-1, -1};
+  if (options.pipeInput) {
+    if (::pipe2(inPipe, O_CLOEXEC) != 0) return;
+    // The input is small: it fits in the pipe before the program starts.
+    if (::write(inPipe[1], options.pipedInput.data(),
+                options.pipedInput.size()) !=
+        static_cast<ssize_t>(options.pipedInput.size())) {
+      output_ = "<input not written>";
+    }
+    ::close(inPipe[1]);
+  }
 
   pid_ = ::fork();
   if (pid_ == 0) {
     ::setsid();
     ::ioctl(slave_, TIOCSCTTY, 0);
-    ::dup2(slave_, STDIN_FILENO);
+    ::dup2(options.pipeInput ? inPipe[0] : slave_, STDIN_FILENO);
     ::dup2(options.captureStdout ? outPipe[1] : slave_, STDOUT_FILENO);
     ::dup2(slave_, STDERR_FILENO);
     if (::chdir(options.directory.c_str()) != 0) ::_exit(126);
     resetSignals(options.ignoreHangup);
     execCommand(options.command);
   }
+  if (options.pipeInput) ::close(inPipe[0]);
   if (options.captureStdout) {
     ::close(outPipe[1]);
     stdoutPipe_ = outPipe[0];
@@ -304,6 +316,62 @@ PipeRun runWithoutTerminal(std::string_view input, const std::string& directory,
   setFlag(inPipe[0], F_GETFL, F_SETFL, O_NONBLOCK);
   readNow(inPipe[0], run.unread);
   ::close(inPipe[0]);
+  return run;
+}
+
+CommandRun runWithArguments(const std::vector<std::string>& arguments,
+                            const std::string& directory) {
+  CommandRun run;
+  int inPipe[2];
+  int outPipe[2];
+  int errPipe[2];
+  if (::pipe2(inPipe, O_CLOEXEC) != 0) return run;
+  if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
+    ::close(inPipe[0]);
+    ::close(inPipe[1]);
+    return run;
+  }
+  std::vector<std::string> command = {LISTVARS_EXE};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();
+    ::dup2(inPipe[0], STDIN_FILENO);
+    ::dup2(outPipe[1], STDOUT_FILENO);
+    ::dup2(errPipe[1], STDERR_FILENO);
+    if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    resetSignals(false);
+    execCommand(command);
+  }
+  ::close(inPipe[0]);
+  ::close(outPipe[1]);
+  ::close(errPipe[1]);
+
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::milliseconds(kDeadlineMs);
+  // Read both until the program's end closes them.
+  pollfd ready[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+  std::string* into[2] = {&run.output, &run.errors};
+  while (ready[0].fd >= 0 || ready[1].fd >= 0) {
+    const int left = msLeft(deadline);
+    if (left == 0 || ::poll(ready, 2, left) <= 0) break;
+    for (int i = 0; i < 2; ++i) {
+      if (ready[i].fd < 0 || ready[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t got = ::read(ready[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        into[i]->append(buffer, static_cast<std::size_t>(got));
+      } else {
+        ready[i].fd = -1;
+      }
+    }
+  }
+  ::close(outPipe[0]);
+  ::close(errPipe[0]);
+  run.status = pid > 0 ? reapBy(pid, deadline) : -1;
+  // Only now does standard input end.
+  ::close(inPipe[1]);
   return run;
 }
 

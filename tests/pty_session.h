@@ -26,6 +26,10 @@ struct PtyOptions {
   bool captureStdout = false;   // standard output to a pipe, not the terminal
   // Another program to run in listvars' place, and its arguments.
   std::vector<std::string> command = {};
+  // When pipeInput is set, standard input is a pipe that holds pipedInput
+  // and then ends, in place of the terminal.
+  bool pipeInput = false;
+  std::string pipedInput = {};
 };
 
 // One run of the program under a pseudo-terminal, which it has as its
@@ -109,6 +113,19 @@ struct PipeRun {
 // `readerGoesAway`, nobody reads its standard output.
 PipeRun runWithoutTerminal(std::string_view input, const std::string& directory,
                            bool readerGoesAway = false);
+
+// One run of the program with arguments, as a script starts it.
+struct CommandRun {
+  std::string output;  // what it wrote to standard output
+  std::string errors;  // what it wrote to standard error
+  int status = -1;     // wait status; -1 when it did not end in time
+};
+
+// Runs listvars with `arguments` in `directory`, without a terminal. Its
+// standard input is a pipe that the test holds open and never writes to,
+// so a program that read it would wait until the deadline.
+CommandRun runWithArguments(const std::vector<std::string>& arguments,
+                            const std::string& directory);
 
 // Replays the console's output on a screen of `columns` columns and
 // unlimited rows. It knows printable characters (one column each), CR, LF,

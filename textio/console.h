@@ -40,10 +40,10 @@ class ConsoleText {
   virtual void waitForKey() = 0;
 };
 
-// Opens this process's console: the terminal when there is one, otherwise
-// standard input and standard output. The console's modes are restored
-// when the returned object is destroyed, and on every other way out of the
-// process that can be caught.
+// Opens this process's console: the terminal (or console window) when
+// standard input is one, otherwise standard input and standard output. The
+// console's modes are restored when the returned object is destroyed, and on
+// every other way out of the process that can be caught.
 std::unique_ptr<ConsoleText> openConsole();
 
 }  // namespace listvars

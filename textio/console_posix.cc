@@ -1,6 +1,6 @@
 // The console on POSIX systems: the controlling terminal, in raw mode for
-// the whole run, or standard input and output when the process has no
-// terminal at all.
+// the whole run, or standard input and output when standard input is not a
+// terminal.
 //
 // On the terminal the program does its own echo and line editing, so it
 // tracks the cursor itself. It never leaves the terminal in its deferred
@@ -28,6 +28,7 @@
 #include "textio/console.h"
 #include "textio/key_reader.h"
 #include "textio/line_editor.h"
+#include "textio/standard_streams.h"
 #include "textio/stream_console.h"
 
 namespace listvars {
@@ -162,31 +163,17 @@ class FdByteSource final : public ByteSource {
   bool closed_ = false;
 };
 
-class FdByteSink final : public ByteSink {
- public:
-  explicit FdByteSink(int fd) : fd_(fd) {}
-
-  void writeBytes(std::string_view bytes) override {
-    if (!broken_) broken_ = !writeAll(fd_, bytes);
-  }
-
- private:
-  int fd_;
-  bool broken_ = false;
-};
-
-// Standard input and output. A base of the console below, so that they
-// are built before the console that holds references to them.
-struct StandardStreams {
+// Standard input, a base of the console below so that it is built before
+// the console that holds a reference to it.
+struct StandardInput {
   FdByteSource input{STDIN_FILENO};
-  FdByteSink output{STDOUT_FILENO};
 };
 
-// The console of a process without a terminal.
-class StandardStreamsConsole final : private StandardStreams,
+// The console of a process whose standard input is not a terminal.
+class StandardStreamsConsole final : private StandardInput,
                                      public StreamConsole {
  public:
-  StandardStreamsConsole() : StreamConsole(input, output) {}
+  StandardStreamsConsole() : StreamConsole(input, standardOutput()) {}
 };
 
 // The controlling terminal in raw mode.
@@ -340,16 +327,19 @@ void TerminalConsole::waitForKey() {
 }  // namespace
 
 std::unique_ptr<ConsoleText> openConsole() {
-  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd >= 0) {
-    termios modes{};
-    if (::tcgetattr(fd, &modes) == 0) {
-      return std::make_unique<TerminalConsole>(fd, modes);
+  // Standard input that is not a terminal (a pipe, a file) is read as a
+  // stream, even when the process has a terminal: the console text then
+  // goes to standard output.
+  if (::isatty(STDIN_FILENO)) {
+    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+      termios modes{};
+      if (::tcgetattr(fd, &modes) == 0) {
+        return std::make_unique<TerminalConsole>(fd, modes);
+      }
+      ::close(fd);
     }
-    ::close(fd);
   }
-  // No terminal: a reader that goes away must not kill the run.
-  std::signal(SIGPIPE, SIG_IGN);
   return std::make_unique<StandardStreamsConsole>();
 }
 

@@ -1,5 +1,5 @@
 // The console on Windows: the console's screen buffer and its input buffer,
-// or standard input and output when the process has no console at all.
+// or standard input and output when standard input is not a console.
 //
 // Output goes through WriteConsoleW at the cursor, and the console itself
 // wraps at the buffer's right edge and scrolls on the last row; the program
@@ -30,6 +30,7 @@
 #include "textio/key_event.h"
 #include "textio/key_reader.h"
 #include "textio/line_editor.h"
+#include "textio/standard_streams.h"
 #include "textio/stream_console.h"
 #include "textio/typed_line.h"
 
@@ -91,40 +92,16 @@ class HandleByteSource final : public ByteSource {
   bool closed_ = false;
 };
 
-// Bytes to a handle (standard output); gives up silently once a write
-// fails, as when the reader has gone.
-class HandleByteSink final : public ByteSink {
- public:
-  explicit HandleByteSink(HANDLE handle) : handle_(handle) {
-    broken_ = handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE;
-  }
-
-  void writeBytes(std::string_view bytes) override {
-    while (!broken_ && !bytes.empty()) {
-      DWORD put = 0;
-      if (!::WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()),
-                       &put, nullptr) ||
-          put == 0) {
-        broken_ = true;
-      }
-      bytes.remove_prefix(put);
-    }
-  }
-
- private:
-  HANDLE handle_;
-  bool broken_ = false;
-};
-
-struct StandardHandles {
+struct StandardInput {
   HandleByteSource input{::GetStdHandle(STD_INPUT_HANDLE)};
-  HandleByteSink output{::GetStdHandle(STD_OUTPUT_HANDLE)};
 };
 
-class StandardHandlesConsole final : private StandardHandles,
+// The console of a process whose standard input is not a console: the
+// text goes to standard output, which may still be a console window.
+class StandardHandlesConsole final : private StandardInput,
                                      public StreamConsole {
  public:
-  StandardHandlesConsole() : StreamConsole(input, output) {}
+  StandardHandlesConsole() : StreamConsole(input, standardOutput()) {}
 };
 
 // --- The console's setup, and its undoing ---------------------------------
@@ -472,11 +449,16 @@ void Win32Console::waitForKey() {
 }  // namespace
 
 std::unique_ptr<ConsoleText> openConsole() {
-  const HANDLE input = ::CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                     nullptr, OPEN_EXISTING, 0, nullptr);
-  if (input != INVALID_HANDLE_VALUE) {
-    return std::make_unique<Win32Console>(input);
+  // Standard input that is not a console (a pipe, a file) is read as a
+  // stream, even when the process has a console.
+  DWORD mode = 0;
+  if (::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode)) {
+    const HANDLE input = ::CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr);
+    if (input != INVALID_HANDLE_VALUE) {
+      return std::make_unique<Win32Console>(input);
+    }
   }
   return std::make_unique<StandardHandlesConsole>();
 }

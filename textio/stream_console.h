@@ -1,8 +1,8 @@
-// The console of a process that has no terminal (started by a script or a
-// service): text goes to a byte stream as UTF-8 with "\n" line ends, and
-// the typed field is read from another byte stream up to its line feed,
-// with the same character and field rules as typing, but without echo.
-// The streams are interfaces, so that every platform can use this class.
+// The console of a process whose standard input is not a terminal (a
+// script's pipe or file, a service): text goes to a byte stream as UTF-8 with
+// "\n" line ends, and the typed field is read from another byte stream up to
+// its line feed, with the same character and field rules as typing, but without
+// echo. The streams are interfaces, so that every platform can use this class.
 #ifndef LISTVARS_TEXTIO_STREAM_CONSOLE_H_
 #define LISTVARS_TEXTIO_STREAM_CONSOLE_H_
 

@@ -1,0 +1,163 @@
+// End to end, as scripts run the tool: listings named on the command line,
+// CSV reports, exit statuses, and the dialogue fed through a pipe from a
+// terminal's session.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/pty_session.h"
+#include "tests/temp_dir.h"
+
+namespace listvars {
+namespace {
+
+const std::string kExamples = std::string(LISTVARS_SOURCE_DIR) + "/examples/";
+const std::string kExampleLines =
+    "line3.txt = 1081  bytes.\n"
+    "Nombre de TRANSLATOR =  10 \n"
+    "Nbre variables utilis\xC3\xA9"
+    "es :  35 \n"
+    "liste des variables dans : line3-Liste Variables.txt\n";
+
+// The exit status of a run that ended by itself; -1 otherwise.
+int exitStatusOf(const CommandRun& run) {
+  return run.status >= 0 && WIFEXITED(run.status) ? WEXITSTATUS(run.status)
+                                                  : -1;
+}
+
+TEST(ScriptTest, ANameWithOrWithoutItsExtensionGivesTheReport) {
+  for (const char* name : {"line3", "line3.txt"}) {
+    TempDir dir;
+    writeBytes(dir.file("line3.txt"), readBytes(kExamples + "line3.txt"));
+    // Standard input stays open and empty: a run that read it would never
+    // end.
+    const CommandRun run = runWithArguments({name}, dir.path());
+    EXPECT_EQ(exitStatusOf(run), 0) << name;
+    EXPECT_EQ(run.output, kExampleLines) << name;
+    EXPECT_EQ(run.errors, "") << name;
+    EXPECT_EQ(readBytes(dir.file("line3-Liste Variables.txt")),
+              readBytes(kExamples + "line3-Liste Variables.txt"))
+        << name;
+  }
+}
+
+TEST(ScriptTest, AMissingListingIsOneLineOnStandardErrorAndTheOthersGoOn) {
+  TempDir dir;
+  const std::string listing = readBytes(kExamples + "line3.txt");
+  writeBytes(dir.file("a.txt"), listing);
+  writeBytes(dir.file("c.txt"), listing);
+  const CommandRun run = runWithArguments({"a", "b.txt", "c"}, dir.path());
+  EXPECT_EQ(exitStatusOf(run), 1);
+  EXPECT_EQ(run.errors,
+            "listvars: b.txt: Fichier non-trouv\xC3\xA9 :inexistant ou mal "
+            "orthographi\xC3\xA9. \n");
+  EXPECT_EQ(run.output.find("b.txt"), std::string::npos) << run.output;
+  const std::string expected =
+      readBytes(kExamples + "line3-Liste Variables.txt");
+  const std::string header = "line3.txt\r\n---------\r\n";
+  for (const char* name : {"a", "c"}) {
+    const std::string report =
+        readBytes(dir.file(std::string(name) + "-Liste Variables.txt"));
+    EXPECT_EQ(report, std::string(name) + ".txt\r\n-----\r\n" +
+                          expected.substr(header.size()))
+        << name;
+  }
+  EXPECT_FALSE(pathExists(dir.file("b-Liste Variables.txt")));
+}
+
+TEST(ScriptTest, TheCsvReportKeepsAwkwardNamesByteForByte) {
+  TempDir dir;
+  // Names with a control byte, a leading and a trailing space, a double
+  // quote, a semicolon and Windows-1252 letters.
+  writeBytes(dir.file("awk.txt"),
+             "Translator 1.1:\n  Rules:\n    2 ==5 AND  Q==1\n"
+             "  Outgoing:\n    at \x01"
+             "c,\xE9t\n"
+             "Translator 1.2:\n  Rules:\n    A\xE9<=7\n"
+             "  Outgoing:\n    at ;a,\"b\n"
+             "Translator 1.3:\n  Rules:\n    x\"==1\n"
+             "Translator 9.9:\n");
+  const CommandRun run = runWithArguments({"--csv", "awk.txt"}, dir.path());
+  EXPECT_EQ(exitStatusOf(run), 0);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.output,
+            "awk.txt = 181  bytes.\n"
+            "Nombre de TRANSLATOR =  4 \n"
+            "Nbre variables utilis\xC3\xA9"
+            "es :  8 \n"
+            "liste des variables dans : awk-Liste Variables.csv\n");
+  EXPECT_EQ(readBytes(dir.file("awk-Liste Variables.csv")),
+            "\xEF\xBB\xBF"
+            "Variable;Translator\r\n"
+            "\"\x01"
+            "c\";001.001\r\n"
+            "\" Q\";001.001\r\n"
+            "\"\"\"b\";001.002\r\n"
+            "\"2 \";001.001\r\n"
+            "\";a\";001.002\r\n"
+            "A\xC3\xA9;001.002\r\n"
+            "\"x\"\"\";001.003\r\n"
+            "\xC3\xA9t;001.001\r\n");
+  EXPECT_FALSE(pathExists(dir.file("awk-Liste Variables.txt")));
+}
+
+TEST(ScriptTest, BadUsageGivesTwoAndTouchesNothing) {
+  const std::vector<std::vector<std::string>> kCases = {
+      {"--bogus", "line3"},
+      {"--csv"},
+  };
+  for (const auto& arguments : kCases) {
+    TempDir dir;
+    writeBytes(dir.file("line3.txt"), readBytes(kExamples + "line3.txt"));
+    const CommandRun run = runWithArguments(arguments, dir.path());
+    EXPECT_EQ(exitStatusOf(run), 2) << arguments[0];
+    EXPECT_EQ(run.output, "") << arguments[0];
+    EXPECT_EQ(run.errors.rfind("listvars: ", 0), 0u) << run.errors;
+    EXPECT_FALSE(pathExists(dir.file("line3-Liste Variables.txt")));
+  }
+}
+
+TEST(ScriptTest, VersionAndHelp) {
+  TempDir dir;
+  const CommandRun version = runWithArguments({"--version"}, dir.path());
+  EXPECT_EQ(exitStatusOf(version), 0);
+  EXPECT_EQ(version.output, "listvars 1.1.0\n");
+  const CommandRun help = runWithArguments({"-h"}, dir.path());
+  EXPECT_EQ(exitStatusOf(help), 0);
+  EXPECT_EQ(help.output.rfind("Usage : listvars", 0), 0u) << help.output;
+}
+
+TEST(ScriptTest, APipeIntoTheDialogueFromATerminalIsReadAsAStream) {
+  TempDir dir;
+  writeBytes(dir.file("line3.txt"), readBytes(kExamples + "line3.txt"));
+  PtyOptions options;
+  options.directory = dir.path();
+  options.pipeInput = true;
+  options.pipedInput = "line3\n\n";
+  options.captureStdout = true;
+  PtySession session(options);
+  ASSERT_TRUE(session.started());
+  const int status = session.waitForExit();
+  ASSERT_TRUE(status >= 0 && WIFEXITED(status)) << session.output();
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(session.capturedStdout(),
+            "Introduisez le nom du fichier .TXT \xC3\xA0 traiter ou <enter> "
+            "pour quitter\n"
+            "\n"
+            "disque:\\repertoire\\sous-repertoire\\nom_fichier (sans "
+            "extension) : \n" +
+                kExampleLines + "fin ... <enter> pour quitter\n");
+  // The terminal was left alone.
+  EXPECT_EQ(session.output(), "");
+  std::string difference;
+  EXPECT_TRUE(
+      sameModes(session.modesAtStart(), session.currentModes(), &difference))
+      << difference;
+  EXPECT_EQ(readBytes(dir.file("line3-Liste Variables.txt")),
+            readBytes(kExamples + "line3-Liste Variables.txt"));
+}
+
+}  // namespace
+}  // namespace listvars
