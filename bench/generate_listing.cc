@@ -74,21 +74,18 @@ void closeOrDie(std::FILE* file, const char* name) {
 // next translator begins or the listing ends: so each translator text is
 // the same as in the whole listing.
 void appendPairs(std::string_view piece, std::string& pairs) {
-  listvars::UsageTable table;
-  listvars::TranslatorScratch scratch;
-  const std::vector<std::int64_t> starts = listvars::findTranslators(piece);
+  listvars::TranslatorRows rows;
+  const std::vector<std::size_t> starts = listvars::findTranslators(piece);
   for (std::size_t i = 0; i < starts.size(); ++i) {
-    const std::size_t begin = static_cast<std::size_t>(starts[i] - 1);
-    const std::size_t end = i + 1 < starts.size()
-                                ? static_cast<std::size_t>(starts[i + 1] - 1)
-                                : piece.size();
-    listvars::scanTranslator(piece.substr(begin, end - begin), table, scratch);
-  }
-  for (std::int64_t row = 1; row <= table.count(); ++row) {
-    pairs += table.variable(row);
-    pairs += ' ';
-    pairs += table.translator(row);
-    pairs += '\n';
+    const std::size_t end =
+        i + 1 < starts.size() ? starts[i + 1] : piece.size();
+    listvars::scanTranslator(piece.substr(starts[i], end - starts[i]), rows);
+    for (const listvars::VariableName& name : rows.names) {
+      pairs += name.text();
+      pairs += ' ';
+      pairs += rows.label.text();
+      pairs += '\n';
+    }
   }
 }
 

@@ -73,7 +73,7 @@ void setBytes(benchmark::State& state) {
 void BM_FindTranslators(benchmark::State& state) {
   const std::string& listing = listingOf(state.range(0));
   for (auto _ : state) {
-    std::vector<std::int64_t> starts = findTranslators(listing);
+    std::vector<std::size_t> starts = findTranslators(listing);
     benchmark::DoNotOptimize(starts.data());
   }
   setBytes(state);

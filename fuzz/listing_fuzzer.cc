@@ -36,6 +36,7 @@
 #include "tests/reference_report.h"
 #include "tests/reference_scanner.h"
 #include "tests/scripted_console.h"
+#include "tests/shown_bytes.h"
 #include "textio/run_error.h"
 #include "textio/text.h"
 #include "textio/text_file.h"
@@ -71,21 +72,6 @@ void check(bool holds, const std::string& what) {
   if (!holds) fail(what);
 }
 
-std::string shown(std::string_view bytes) {
-  std::string text;
-  for (const char byte : bytes) {
-    const auto code = static_cast<unsigned char>(byte);
-    if (code < 0x20 || code >= 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", code);
-      text += hex;
-    } else {
-      text += byte;
-    }
-  }
-  return "\"" + text + "\"";
-}
-
 std::string readWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in),
@@ -113,27 +99,41 @@ struct Outcome {
   }
 };
 
+std::vector<std::string> keysOf(KeySpan keys) {
+  std::vector<std::string> texts;
+  for (const PackedKey& key : keys) {
+    char text[kMaxKeyBytes];
+    texts.emplace_back(text, key.toText(text));
+  }
+  return texts;
+}
+
 Outcome runOnce(std::string_view listing) {
   Outcome outcome;
+  const std::vector<std::size_t> starts = findTranslators(listing);
+  TranslatorRows rows;
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    const std::size_t end =
+        i + 1 < starts.size() ? starts[i + 1] : listing.size();
+    scanTranslator(listing.substr(starts[i], end - starts[i]), rows);
+    for (const VariableName& name : rows.names) {
+      outcome.appended.push_back(std::string(name.text()) + "|" +
+                                 std::string(rows.label.text()));
+    }
+  }
   UsageTable table;
   ScriptedConsole console;
   TextFile file;
   scanListing(listing, table, console);
-  for (std::int64_t row = 1; row <= table.count(); ++row) {
-    outcome.appended.push_back(table.variable(row) + "|" +
-                               table.translator(row));
-  }
   table.consolidate();
-  table.forEachKey(
-      [&](std::string_view key) { outcome.byVariable.emplace_back(key); });
+  outcome.byVariable = keysOf(table.byVariable());
+  outcome.byTranslator = keysOf(table.byTranslator());
   try {
     writeReport(kListingName, gReportPath, table, file, console);
   } catch (const RunError& error) {
     fail("the report could not be written: error " +
          std::to_string(error.number()));
   }
-  table.forEachKey(
-      [&](std::string_view key) { outcome.byTranslator.emplace_back(key); });
   outcome.report = readWhole(gReportPath);
   outcome.console = console.transcript();
   return outcome;
@@ -147,10 +147,11 @@ void checkSection(const std::vector<std::string>& lines, const char* name) {
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const int order = compareText(lines[i - 1], lines[i]);
     check(order != 0, std::string(name) + " repeats line " +
-                          std::to_string(i + 1) + " " + shown(lines[i]));
+                          std::to_string(i + 1) + " " + shownBytes(lines[i]));
     check(order < 0, std::string(name) + " is out of order at line " +
-                         std::to_string(i + 1) + ": " + shown(lines[i - 1]) +
-                         " before " + shown(lines[i]));
+                         std::to_string(i + 1) + ": " +
+                         shownBytes(lines[i - 1]) + " before " +
+                         shownBytes(lines[i]));
   }
 }
 
@@ -187,13 +188,13 @@ void checkProperties(std::string_view listing, const Outcome& outcome) {
 
   for (const std::string& line : first) {
     check(line.size() >= kLineTail && line[line.size() - kLineTail] == ' ',
-          "a variable line is not name, space, label: " + shown(line));
+          "a variable line is not name, space, label: " + shownBytes(line));
     const std::size_t nameBytes = line.size() - kLineTail;
     const std::string turned =
         line.substr(nameBytes + 1) + " " + line.substr(0, nameBytes);
     check(std::binary_search(second.begin(), second.end(), turned, textLess),
-          "the line " + shown(line) + " turned around, " + shown(turned) +
-              ", is not in the translator section");
+          "the line " + shownBytes(line) + " turned around, " +
+              shownBytes(turned) + ", is not in the translator section");
   }
 
   check(outcome.report == expectedReport(outcome),
@@ -212,7 +213,7 @@ void checkProperties(std::string_view listing, const Outcome& outcome) {
       "liste des variables dans : " +
       gReportPath + "\n";
   check(outcome.console == console,
-        "the console shows " + shown(outcome.console));
+        "the console shows " + shownBytes(outcome.console));
 }
 
 void checkAgainstModels(std::string_view listing, const Outcome& outcome) {
@@ -228,8 +229,9 @@ void checkAgainstModels(std::string_view listing, const Outcome& outcome) {
             " rows, the model " + std::to_string(appended.size()));
   for (std::size_t i = 0; i < appended.size(); ++i) {
     check(outcome.appended[i] == appended[i],
-          "row " + std::to_string(i + 1) + " is " + shown(outcome.appended[i]) +
-              ", the model's " + shown(appended[i]));
+          "row " + std::to_string(i + 1) + " is " +
+              shownBytes(outcome.appended[i]) + ", the model's " +
+              shownBytes(appended[i]));
   }
 
   const ReferenceReport model =
@@ -242,7 +244,7 @@ void checkAgainstModels(std::string_view listing, const Outcome& outcome) {
   check(console.size() >= summary.size() &&
             console.compare(console.size() - summary.size(), summary.size(),
                             summary) == 0,
-        "the summary differs from the model's: " + shown(console));
+        "the summary differs from the model's: " + shownBytes(console));
 }
 
 // The same bytes read from a file through the channel: up to the first

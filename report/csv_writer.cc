@@ -44,8 +44,10 @@ void writeCsvReport(std::string_view reportFileName, const UsageTable& table,
   // A key is the variable, one space and the label, which always has
   // kLabelBytes bytes: the variable is what stands before that space, and
   // may itself end in a space.
-  table.forEachKey([&](std::string_view key) {
-    if (key.size() <= kLabelBytes) return;  // no row has such a key
+  for (const PackedKey& packed : table.byVariable()) {
+    char text[kMaxKeyBytes];
+    const std::string_view key(text, packed.toText(text));
+    if (key.size() <= kLabelBytes) continue;  // no row has such a key
     const std::size_t labelAt = key.size() - kLabelBytes;
     appendCsvField(key.substr(0, labelAt - 1), block);
     block += ';';
@@ -56,7 +58,7 @@ void writeCsvReport(std::string_view reportFileName, const UsageTable& table,
       file.writeItem(block);
       block.clear();
     }
-  });
+  }
   file.writeItem(block);
   file.close();
   printReportSummary(console, lines, reportFileName);

@@ -37,15 +37,15 @@ void writeHeading(TextFile& file, std::string_view heading) {
 constexpr std::size_t kLineBufferBytes = std::size_t{1} << 20;
 constexpr std::size_t kLongestKeyLine = kMaxKeyBytes + 2;
 
-// Writes one line per key that the table shows, with its line end, and
-// returns how many there were.
-std::int64_t writeKeys(TextFile& file, const UsageTable& table) {
+// Writes one line per key, with its line end, and returns how many there
+// were.
+std::int64_t writeKeys(TextFile& file, KeySpan keys) {
   std::string buffer(kLineBufferBytes + kLongestKeyLine, '\0');
   char* const begin = buffer.data();
   char* const full = begin + kLineBufferBytes;
   char* out = begin;
   std::int64_t lines = 0;
-  table.forEachPackedKey([&](const PackedKey& key) {
+  for (const PackedKey& key : keys) {
     if (out >= full) {
       file.writeItem(
           std::string_view(begin, static_cast<std::size_t>(out - begin)));
@@ -55,7 +55,7 @@ std::int64_t writeKeys(TextFile& file, const UsageTable& table) {
     *out++ = '\r';
     *out++ = '\n';
     ++lines;
-  });
+  }
   file.writeItem(
       std::string_view(begin, static_cast<std::size_t>(out - begin)));
   return lines;
@@ -70,7 +70,7 @@ void writeCount(TextFile& file, std::int64_t lines) {
 }  // namespace
 
 void writeReport(std::string_view listingFileName,
-                 std::string_view reportFileName, UsageTable& table,
+                 std::string_view reportFileName, const UsageTable& table,
                  TextFile& file, ConsoleText& console) {
   file.openForOutput(reportFileName);
   writeLine(file, listingFileName);
@@ -79,14 +79,12 @@ void writeReport(std::string_view listingFileName,
 
   writeHeading(file, kVariablesHeading);
   writeLine(file, kVariablesColumns);
-  writeCount(file, writeKeys(file, table));
+  writeCount(file, writeKeys(file, table.byVariable()));
 
   writeLine(file, kSectionSeparator);
   writeHeading(file, kTranslatorsHeading);
   writeLine(file, kTranslatorsColumns);
-  table.buildTranslatorKeys();
-  table.sortByKey();
-  const std::int64_t lines = writeKeys(file, table);
+  const std::int64_t lines = writeKeys(file, table.byTranslator());
   writeCount(file, lines);
   file.close();
 

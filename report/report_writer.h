@@ -18,7 +18,7 @@ namespace listvars {
 // A file failure raises its RunError; the lines already written stay in
 // the file, which stays open on `file`, and no summary line is printed.
 void writeReport(std::string_view listingFileName,
-                 std::string_view reportFileName, UsageTable& table,
+                 std::string_view reportFileName, const UsageTable& table,
                  TextFile& file, ConsoleText& console);
 
 // Prints the two summary lines of a report on `console`: the number of its

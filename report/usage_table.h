@@ -1,31 +1,23 @@
 // The usage table: every (variable, translator label) pair that the scanner
-// finds, in scan order and with repetitions, then keyed, sorted and cleared
-// of repetitions for the report. Rows are stored compactly: a variable name
-// holds at most two bytes and a label exactly seven, so a row is one
-// PackedKey of twelve bytes and never a heap string.
+// finds, gathered while the listing is scanned and then consolidated into
+// the distinct pairs in the two orders of the report. A variable name holds
+// at most two bytes and a label exactly seven, so a pair is one PackedKey of
+// twelve bytes and never a heap string.
 //
-// The table moves through fixed states: filling (append only), keyed by
-// variable (consolidate), keyed by translator (buildTranslatorKeys and
-// sortByKey). Row numbers run from 1 to count(); the blank row 0 in front of
-// them exists only in the order, never in memory. A blank row has empty
-// columns and an empty key, sorts before every other row, and is skipped by
-// the readers.
-//
-// consolidate, on a table that has only been filled, does not sort the rows
-// as they come. Appended rows are stored by translator ("label variable"),
-// and the scanner appends the rows of one translator together: each such
-// group is put in order on its own. Translators mostly come in label
-// order, so the groups form one ascending run, or a few (a long listing
-// whose numbers start again), which are merged. The distinct rows are then
-// counted by variable and placed in variable order in one pass, and their
-// translator order is kept for the re-keying sort that the report asks for
-// next. Every operation gives the rows that the plain algorithm gives.
+// Two observations keep consolidate fast. The scanner appends the rows of
+// one translator together, so each group of rows with one label is sorted
+// and rid of repetitions as soon as the next group begins; translators
+// mostly come in label order, so the groups then form one ascending run, or
+// a few that are merged. The variable order comes from one stable counting
+// pass by variable code, which keeps the label order within each variable;
+// only when a variable followed by a space is the beginning of another
+// (such as "A" and "A ") does the label decide between them, and a full
+// sort is used.
 #ifndef LISTVARS_REPORT_USAGE_TABLE_H_
 #define LISTVARS_REPORT_USAGE_TABLE_H_
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -67,10 +59,9 @@ class PackedKey {
   // Writes the text to `out`, which has room for kMaxKeyBytes bytes, and
   // returns its length. All kMaxKeyBytes bytes may be written.
   std::size_t toText(char* out) const {
-    putHighFirst(words_[0], out);
-    putHighFirst(words_[1], out + 4);
-    out[8] = static_cast<char>(words_[2] >> 24);
-    out[9] = static_cast<char>(words_[2] >> 16);
+    for (int i = 0; i < 10; ++i) {
+      out[i] = static_cast<char>(words_[i / 4] >> (24 - 8 * (i % 4)));
+    }
     return length();
   }
 
@@ -84,10 +75,6 @@ class PackedKey {
 
   // The number of bytes of the text.
   constexpr std::size_t length() const { return words_[2] & 0xFFu; }
-  // Whether the text is empty.
-  constexpr bool isBlank() const {
-    return (words_[0] | words_[1] | words_[2]) == 0;
-  }
 
   // The text order of the two texts, and their equality.
   friend constexpr bool operator<(const PackedKey& a, const PackedKey& b) {
@@ -100,146 +87,73 @@ class PackedKey {
     return a.words_[0] == b.words_[0] && a.words_[1] == b.words_[1] &&
            a.words_[2] == b.words_[2];
   }
-  friend constexpr bool operator!=(const PackedKey& a, const PackedKey& b) {
-    return !(a == b);
-  }
 
  private:
-  // Writes the four bytes of `word`, the highest first, in a form that
-  // compilers turn into one store.
-  static void putHighFirst(std::uint32_t word, char* out) {
-    out[0] = static_cast<char>(word >> 24);
-    out[1] = static_cast<char>(word >> 16);
-    out[2] = static_cast<char>(word >> 8);
-    out[3] = static_cast<char>(word);
-  }
-
   // Three words rather than a 64-bit and a 32-bit one, so that a key takes
   // twelve bytes and not sixteen with alignment.
   std::uint32_t words_[3] = {0, 0, 0};
 };
 
-class UsageTable {
+// A read-only run of keys that lives as long as the table it came from.
+class KeySpan {
  public:
-  // Adds one row, in the filling state (before any key is built); its key
-  // stays empty. `variable` holds at most kMaxVariableBytes bytes and
-  // `translator` exactly kLabelBytes; the scanner never gives others, and
-  // the table cuts a longer name and cuts or pads a label with spaces to
-  // fit. Raises std::bad_alloc when memory runs out.
+  KeySpan(const PackedKey* begin, std::size_t size)
+      : begin_(begin), size_(size) {}
+  const PackedKey* begin() const { return begin_; }
+  const PackedKey* end() const { return begin_ + size_; }
+  std::size_t size() const { return size_; }
+  const PackedKey& operator[](std::size_t index) const { return begin_[index]; }
+
+ private:
+  const PackedKey* begin_;
+  std::size_t size_;
+};
+
+// Aligned so that tables filled by different threads never share a cache
+// line.
+class alignas(64) UsageTable {
+ public:
+  // Adds the row (variable, translator label) while the table is filled.
+  // `variable` holds at most kMaxVariableBytes bytes and `translator`
+  // exactly kLabelBytes; the scanner never gives others, and the table cuts
+  // a longer name and cuts or pads a label with spaces to fit. Raises
+  // std::bad_alloc when memory runs out.
   void append(std::string_view variable, std::string_view translator);
+
+  // Adds every row of `later`, which is left empty, as if appended after
+  // the rows of this table.
+  void absorb(UsageTable&& later);
+
+  // Ends the filling: keeps each distinct pair once and builds both orders.
+  // Raises std::bad_alloc when memory runs out.
+  void consolidate();
+
+  // After consolidate, the distinct pairs as keys "variable label" in
+  // ascending text order, and as keys "label variable" in ascending text
+  // order. Both are empty before.
+  KeySpan byVariable() const {
+    return KeySpan(byVariable_.data(), byVariable_.size());
+  }
+  KeySpan byTranslator() const {
+    return consolidated_ ? KeySpan(rows_.data(), rows_.size())
+                         : KeySpan(nullptr, 0);
+  }
 
   // The number of rows appended, repetitions included.
   std::int64_t count() const { return count_; }
 
-  // Keys every row by variable, sorts, blanks repeated rows and sorts the
-  // blank rows to the front: buildVariableKeys, sortByKey,
-  // removeDuplicates, sortByKey. A table with no rows stays as it is.
-  void consolidate();
-
-  // key := variable + " " + translator, for every row; a blank row so gets
-  // the key " ".
-  void buildVariableKeys();
-  // key := translator + " " + variable for every row whose translator is
-  // not empty; the empty key for the others.
-  void buildTranslatorKeys();
-  // Sorts the rows in ascending text order of their keys; rows with equal
-  // keys are alike, so their order is not visible. Before any key is built
-  // every key is empty and nothing moves.
-  void sortByKey();
-  // Blanks every row whose key equals the key of the row before it, going
-  // from the last row to the first, so that the first row of every run of
-  // equal keys survives. Row 1 is compared with the blank row 0.
-  void removeDuplicates();
-
-  // Return the key, the variable or the translator label of row `row`
-  // (1 to count) as text; empty for a blank row, for the key before any
-  // key was built, and for a row number outside 1 to count.
-  std::string key(std::int64_t row) const;
-  std::string variable(std::int64_t row) const;
-  std::string translator(std::int64_t row) const;
-
-  // Calls `visit(std::string_view key)` for every row whose key is not
-  // empty, in row order. The view lives until `visit` returns. Whatever
-  // `visit` raises passes through.
-  template <typename Visit>
-  void forEachKey(Visit&& visit) const;
-
-  // Calls `visit(const PackedKey& key)` for every row whose key is not
-  // empty, in row order: forEachKey without unpacking the keys.
-  template <typename Visit>
-  void forEachPackedKey(Visit&& visit) const;
-
  private:
-  // What the keys of the rows hold. Rows are stored as their
-  // translator-first text while no key is built.
-  enum class KeyForm { kNone, kVariableFirst, kTranslatorFirst };
+  // Sorts the rows of the last label group and drops its repetitions.
+  void closeGroup();
 
-  // What consolidate has prepared for the operations that normally follow
-  // it: after consolidate, `byTranslator_` holds the translator-first keys
-  // of the rows that are not blank, in ascending order, block after block
-  // (the blocks in which they were appended). The buildTranslatorKeys
-  // that follows leaves the stored rows as they are, to be rebuilt as they
-  // are read (kTranslatorKeysBuilt), and the sortByKey after it only has to
-  // put the prepared keys in place. Any other operation rebuilds the rows
-  // that are still to be rebuilt and drops the prepared keys.
-  enum class Prepared { kNothing, kConsolidated, kTranslatorKeysBuilt };
-
-  // Appended rows are gathered in blocks of this many, so that growing the
-  // table never copies the rows already appended.
-  static constexpr int kBlockShift = 16;
-  static constexpr std::size_t kBlockRows = std::size_t{1} << kBlockShift;
-
-  // Moves the appended blocks into `rows_`, releasing each block as soon as
-  // it is copied.
-  void gatherBlocks();
-  // consolidate for a table that has only been filled: see the header
-  // comment.
-  void consolidateFilledRows();
-  // Forgets what consolidate prepared.
-  void dropPrepared();
-  // The stored key of the 0-based row `index`, wherever it is held.
-  const PackedKey& storedRow(std::size_t index) const;
-  // The key of row `row` (1 to count) as the readers see it, in `key`;
-  // false outside.
-  bool findRow(std::int64_t row, PackedKey& key) const;
-  // A stored row as the readers see it: rebuilt by translator while that
-  // is still to be done (see Prepared).
-  PackedKey shownRow(const PackedKey& stored) const;
-
-  std::vector<PackedKey> rows_;                 // rows in order, contiguous
-  std::vector<std::vector<PackedKey>> blocks_;  // rows appended after rows_
+  // Translator-first keys: while filling, the groups in append order; after
+  // consolidate, the distinct pairs in ascending order.
+  std::vector<PackedKey> rows_;
+  std::vector<PackedKey> byVariable_;
+  std::size_t groupStart_ = 0;
   std::int64_t count_ = 0;
-  KeyForm form_ = KeyForm::kNone;
-  // Whether the rows are all as append left them: no key built, none
-  // blanked.
-  bool onlyFilled_ = true;
-  Prepared prepared_ = Prepared::kNothing;
-  std::vector<std::vector<PackedKey>> byTranslator_;
+  bool consolidated_ = false;
 };
-
-template <typename Visit>
-void UsageTable::forEachKey(Visit&& visit) const {
-  forEachPackedKey([&visit](const PackedKey& row) {
-    char text[kMaxKeyBytes];
-    const std::size_t length = row.toText(text);
-    visit(std::string_view(text, length));
-  });
-}
-
-template <typename Visit>
-void UsageTable::forEachPackedKey(Visit&& visit) const {
-  if (form_ == KeyForm::kNone) return;
-  if (prepared_ == Prepared::kTranslatorKeysBuilt) {
-    for (const PackedKey& row : rows_) {
-      const PackedKey shown = shownRow(row);
-      if (!shown.isBlank()) visit(shown);
-    }
-    return;
-  }
-  for (const PackedKey& row : rows_) {
-    if (!row.isBlank()) visit(row);
-  }
-}
 
 }  // namespace listvars
 

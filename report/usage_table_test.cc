@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <random>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "tests/reference_report.h"
+#include "tests/shown_bytes.h"
 #include "textio/text.h"
 
 namespace listvars {
@@ -31,35 +30,38 @@ std::string unpack(const PackedKey& key) {
   return std::string(text, key.toText(text));
 }
 
-// Renders bytes for failure messages, with the unprintable ones in hex.
-std::string shown(const std::string& text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out = "\"";
-  for (unsigned char byte : text) {
-    if (byte >= 0x21 && byte < 0x7F && byte != '\\') {
-      out += static_cast<char>(byte);
-    } else {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    }
-  }
-  return out + "\"";
+std::vector<std::string> keysOf(KeySpan keys) {
+  std::vector<std::string> texts;
+  for (const PackedKey& key : keys) texts.push_back(unpack(key));
+  return texts;
 }
 
-// The keys of rows 1 to count, empty ones included.
-std::vector<std::string> allKeys(const UsageTable& table) {
-  std::vector<std::string> keys;
-  for (std::int64_t row = 1; row <= table.count(); ++row) {
-    keys.push_back(table.key(row));
+UsageTable tableOf(const std::vector<ReferenceRow>& rows) {
+  UsageTable table;
+  for (const ReferenceRow& row : rows) {
+    table.append(row.variable, row.translator);
   }
-  return keys;
+  return table;
 }
 
-std::vector<std::string> shownKeys(const UsageTable& table) {
-  std::vector<std::string> keys;
-  table.forEachKey([&](std::string_view key) { keys.emplace_back(key); });
-  return keys;
+// Consolidates the rows in a UsageTable and in the literal model, and
+// expects the same two orders from both.
+void expectLikeTheModel(const std::vector<ReferenceRow>& rows,
+                        const std::string& where) {
+  UsageTable table = tableOf(rows);
+  ReferenceTable reference;
+  for (const ReferenceRow& row : rows) {
+    reference.append(row.variable, row.translator);
+  }
+  table.consolidate();
+  reference.consolidate();
+  ASSERT_EQ(table.count(), reference.count()) << where;
+  ASSERT_EQ(keysOf(table.byVariable()), reference.shownKeys())
+      << where << ", by variable";
+  reference.buildTranslatorKeys();
+  reference.sortByKey();
+  ASSERT_EQ(keysOf(table.byTranslator()), reference.shownKeys())
+      << where << ", by translator";
 }
 
 // --- PackedKey -----------------------------------------------------------
@@ -90,10 +92,11 @@ TEST(PackedKeyTest, OrdersLikeCompareTextOnChosenPairs) {
     const PackedKey a = PackedKey::fromText(c.a);
     const PackedKey b = PackedKey::fromText(c.b);
     EXPECT_EQ(comparePacked(a, b), signOf(compareText(c.a, c.b)))
-        << shown(c.a) << " vs " << shown(c.b);
+        << shownBytes(c.a) << " vs " << shownBytes(c.b);
     EXPECT_EQ(comparePacked(b, a), signOf(compareText(c.b, c.a)))
-        << shown(c.b) << " vs " << shown(c.a);
-    EXPECT_EQ(a == b, c.a == c.b) << shown(c.a) << " vs " << shown(c.b);
+        << shownBytes(c.b) << " vs " << shownBytes(c.a);
+    EXPECT_EQ(a == b, c.a == c.b)
+        << shownBytes(c.a) << " vs " << shownBytes(c.b);
     EXPECT_EQ(unpack(a), c.a);
     EXPECT_EQ(a.length(), c.a.size());
   }
@@ -125,126 +128,24 @@ TEST(PackedKeyTest, OrdersLikeCompareTextOnRandomTexts) {
     const PackedKey packedA = PackedKey::fromText(a);
     const PackedKey packedB = PackedKey::fromText(b);
     ASSERT_EQ(comparePacked(packedA, packedB), signOf(compareText(a, b)))
-        << shown(a) << " vs " << shown(b);
-    ASSERT_EQ(packedA == packedB, a == b) << shown(a) << " vs " << shown(b);
+        << shownBytes(a) << " vs " << shownBytes(b);
+    ASSERT_EQ(packedA == packedB, a == b)
+        << shownBytes(a) << " vs " << shownBytes(b);
     ASSERT_EQ(unpack(packedA), a);
   }
 }
 
 TEST(PackedKeyTest, EmptyTextIsTheBlankKeyAndTheSmallest) {
-  EXPECT_TRUE(PackedKey{}.isBlank());
   EXPECT_EQ(PackedKey::fromText(""), PackedKey{});
-  EXPECT_FALSE(PackedKey::fromText("\0"s).isBlank());
+  EXPECT_FALSE(PackedKey::fromText("\0"s) == PackedKey{});
   EXPECT_TRUE(PackedKey{} < PackedKey::fromText("\0"s));
   EXPECT_EQ(sizeof(PackedKey), 12u);
 }
 
-// --- The table's operations ----------------------------------------------
+// --- The table ------------------------------------------------------------
 
-// The five rows of the worked example, keyed step by step. Slot 0 is the
-// blank row in front of row 1 and is not listed; "" is an empty key.
-TEST(UsageTableTest, WorkedExampleStepByStep) {
-  UsageTable table;
-  table.append("B1", "001.001");
-  table.append("A2", "001.001");
-  table.append("B1", "001.001");
-  table.append("A2", "002.001");
-  table.append("a2", "001.002");
-  ASSERT_EQ(table.count(), 5);
-  EXPECT_EQ(allKeys(table), std::vector<std::string>(5));
-
-  const struct {
-    const char* step;
-    std::function<void(UsageTable&)> run;
-    std::vector<std::string> keys;
-  } kSteps[] = {
-      {"buildVariableKeys",
-       [](UsageTable& t) { t.buildVariableKeys(); },
-       {"B1 001.001", "A2 001.001", "B1 001.001", "A2 002.001", "a2 001.002"}},
-      {"first sortByKey",
-       [](UsageTable& t) { t.sortByKey(); },
-       {"A2 001.001", "A2 002.001", "B1 001.001", "B1 001.001", "a2 001.002"}},
-      {"removeDuplicates",
-       [](UsageTable& t) { t.removeDuplicates(); },
-       {"A2 001.001", "A2 002.001", "B1 001.001", "", "a2 001.002"}},
-      {"second sortByKey",
-       [](UsageTable& t) { t.sortByKey(); },
-       {"", "A2 001.001", "A2 002.001", "B1 001.001", "a2 001.002"}},
-      {"buildTranslatorKeys",
-       [](UsageTable& t) { t.buildTranslatorKeys(); },
-       {"", "001.001 A2", "002.001 A2", "001.001 B1", "001.002 a2"}},
-      {"sortByKey by translator",
-       [](UsageTable& t) { t.sortByKey(); },
-       {"", "001.001 A2", "001.001 B1", "001.002 a2", "002.001 A2"}},
-  };
-  for (const auto& step : kSteps) {
-    step.run(table);
-    EXPECT_EQ(allKeys(table), step.keys) << "after " << step.step;
-    EXPECT_EQ(table.count(), 5) << "after " << step.step;
-  }
-  EXPECT_EQ(shownKeys(table),
-            (std::vector<std::string>{"001.001 A2", "001.001 B1", "001.002 a2",
-                                      "002.001 A2"}));
-}
-
-TEST(UsageTableTest, ConsolidateGivesTheSameAsItsFourSteps) {
-  UsageTable table;
-  for (const auto& [variable, label] :
-       std::vector<std::pair<std::string, std::string>>{{"B1", "001.001"},
-                                                        {"A2", "001.001"},
-                                                        {"B1", "001.001"},
-                                                        {"A2", "002.001"},
-                                                        {"a2", "001.002"}}) {
-    table.append(variable, label);
-  }
-  table.consolidate();
-  EXPECT_EQ(allKeys(table),
-            (std::vector<std::string>{"", "A2 001.001", "A2 002.001",
-                                      "B1 001.001", "a2 001.002"}));
-  EXPECT_EQ(table.variable(1), "");
-  EXPECT_EQ(table.translator(1), "");
-  EXPECT_EQ(table.variable(5), "a2");
-  EXPECT_EQ(table.translator(5), "001.002");
-}
-
-TEST(UsageTableTest, ColumnsReadBackInEveryState) {
-  UsageTable table;
-  table.append("", "000.009");
-  table.append("\n", "1 3.\0\xFF"s + "7");
-  table.append("x ", "ule.les");
-  const std::vector<std::pair<std::string, std::string>> kAppended = {
-      {"", "000.009"}, {"\n", "1 3.\0\xFF"s + "7"}, {"x ", "ule.les"}};
-  auto columns = [&] {
-    std::vector<std::pair<std::string, std::string>> rows;
-    for (std::int64_t row = 1; row <= table.count(); ++row) {
-      rows.emplace_back(table.variable(row), table.translator(row));
-    }
-    return rows;
-  };
-  EXPECT_EQ(columns(), kAppended);
-  table.buildVariableKeys();
-  EXPECT_EQ(columns(), kAppended);
-  EXPECT_EQ(table.key(2), "\n 1 3.\0\xFF"s + "7");
-  table.buildTranslatorKeys();
-  EXPECT_EQ(columns(), kAppended);
-  EXPECT_EQ(allKeys(table),
-            (std::vector<std::string>{"000.009 ", "1 3.\0\xFF"s + "7 \n",
-                                      "ule.les x "}));
-  table.buildVariableKeys();
-  EXPECT_EQ(columns(), kAppended);
-  EXPECT_EQ(allKeys(table),
-            (std::vector<std::string>{" 000.009", "\n 1 3.\0\xFF"s + "7",
-                                      "x  ule.les"}));
-  for (std::int64_t outside :
-       {std::int64_t{0}, std::int64_t{-1}, std::int64_t{4}}) {
-    EXPECT_EQ(table.key(outside), "") << outside;
-    EXPECT_EQ(table.variable(outside), "") << outside;
-    EXPECT_EQ(table.translator(outside), "") << outside;
-  }
-}
-
-// After consolidate the rows that readers see, for small tables whose
-// order turns on single bytes.
+// Both orders after consolidate, for small tables whose order turns on
+// single bytes.
 TEST(UsageTableTest, ConsolidatedOrder) {
   const struct {
     const char* what;
@@ -308,73 +209,54 @@ TEST(UsageTableTest, ConsolidatedOrder) {
     table.consolidate();
     EXPECT_EQ(table.count(), static_cast<std::int64_t>(c.rows.size()))
         << c.what;
-    EXPECT_EQ(shownKeys(table), c.byVariable) << c.what;
-    // The blank rows stand in front of the shown ones.
-    std::vector<std::string> expected(c.rows.size() - c.byVariable.size());
-    expected.insert(expected.end(), c.byVariable.begin(), c.byVariable.end());
-    EXPECT_EQ(allKeys(table), expected) << c.what;
-
-    table.buildTranslatorKeys();
-    table.sortByKey();
-    EXPECT_EQ(shownKeys(table), c.byTranslator) << c.what;
+    EXPECT_EQ(keysOf(table.byVariable()), c.byVariable) << c.what;
+    EXPECT_EQ(keysOf(table.byTranslator()), c.byTranslator) << c.what;
   }
 }
 
-TEST(UsageTableTest, RunsOfEqualKeysKeepTheirFirstRow) {
+TEST(UsageTableTest, EmptyTableGivesNoKeys) {
   UsageTable table;
-  for (int i = 0; i < 3; ++i) table.append("A", "001.001");
-  for (int i = 0; i < 2; ++i) table.append("B", "001.001");
-  table.buildVariableKeys();
-  table.sortByKey();
-  table.removeDuplicates();
-  EXPECT_EQ(allKeys(table),
-            (std::vector<std::string>{"A 001.001", "", "", "B 001.001", ""}));
-}
-
-TEST(UsageTableTest, EmptyTableEndsAtOnce) {
-  UsageTable table;
+  EXPECT_TRUE(keysOf(table.byVariable()).empty());
   table.consolidate();
-  table.buildTranslatorKeys();
-  table.sortByKey();
   EXPECT_EQ(table.count(), 0);
-  EXPECT_TRUE(shownKeys(table).empty());
-  EXPECT_EQ(table.key(1), "");
+  EXPECT_TRUE(keysOf(table.byVariable()).empty());
+  EXPECT_TRUE(keysOf(table.byTranslator()).empty());
 }
 
-TEST(UsageTableTest, NoKeyIsShownBeforeKeysAreBuilt) {
+TEST(UsageTableTest, NothingIsShownBeforeConsolidate) {
   UsageTable table;
   table.append("B", "001.001");
   table.append("A", "001.001");
-  table.sortByKey();
-  EXPECT_EQ(table.variable(1), "B");
-  EXPECT_EQ(table.variable(2), "A");
-  EXPECT_TRUE(shownKeys(table).empty());
+  EXPECT_EQ(table.count(), 2);
+  EXPECT_EQ(table.byVariable().size(), 0u);
+  EXPECT_EQ(table.byTranslator().size(), 0u);
 }
 
-// Rows read back by number while the table is filling, across the blocks
-// in which appended rows are gathered.
-TEST(UsageTableTest, ReadsEveryRowWhileFilling) {
-  auto variableOf = [](std::int64_t i) {
-    return std::string(static_cast<std::size_t>(i % 3),
-                       static_cast<char>(i % 251));
+// Rows split between two tables at any place, the later ones absorbed,
+// give what one table of all the rows gives: also where the split falls
+// between two groups of one label, or inside one group.
+TEST(UsageTableTest, AbsorbedRowsCountAsAppendedAfterwards) {
+  const std::vector<ReferenceRow> rows = {
+      {"B1", "001.001"}, {"A1", "001.001"}, {"A1", "001.002"},
+      {"C1", "001.002"}, {"A1", "001.002"}, {"Z", "000.009"},
+      {"B1", "001.001"}, {"", "001.001"},
   };
-  auto labelOf = [](std::int64_t i) {
-    return std::to_string(10000000 + i).substr(1, 7);
-  };
-  UsageTable table;
-  const std::int64_t kRows = 200003;
-  for (std::int64_t i = 0; i < kRows; ++i) {
-    table.append(variableOf(i), labelOf(i));
+  UsageTable whole = tableOf(rows);
+  whole.consolidate();
+  for (std::size_t split = 0; split <= rows.size(); ++split) {
+    UsageTable first = tableOf({rows.begin(), rows.begin() + split});
+    UsageTable second = tableOf({rows.begin() + split, rows.end()});
+    first.absorb(std::move(second));
+    EXPECT_EQ(second.count(), 0) << split;
+    first.consolidate();
+    EXPECT_EQ(first.count(), whole.count()) << split;
+    EXPECT_EQ(keysOf(first.byVariable()), keysOf(whole.byVariable())) << split;
+    EXPECT_EQ(keysOf(first.byTranslator()), keysOf(whole.byTranslator()))
+        << split;
   }
-  ASSERT_EQ(table.count(), kRows);
-  for (std::int64_t i = 0; i < kRows; ++i) {
-    ASSERT_EQ(table.variable(i + 1), variableOf(i)) << "row " << i + 1;
-    ASSERT_EQ(table.translator(i + 1), labelOf(i)) << "row " << i + 1;
-  }
-  EXPECT_EQ(table.variable(kRows + 1), "");
 }
 
-// Many rows, more than one block of appended rows, against an ordered set.
+// Many rows in random label order, against an ordered set.
 TEST(UsageTableTest, LargeTableMatchesAnOrderedSet) {
   std::mt19937 random(7);
   std::uniform_int_distribution<int> anyByte(0, 255);
@@ -395,11 +277,9 @@ TEST(UsageTableTest, LargeTableMatchesAnOrderedSet) {
   }
   table.consolidate();
   EXPECT_EQ(table.count(), kRows);
-  EXPECT_EQ(shownKeys(table),
+  EXPECT_EQ(keysOf(table.byVariable()),
             std::vector<std::string>(byVariable.begin(), byVariable.end()));
-  table.buildTranslatorKeys();
-  table.sortByKey();
-  EXPECT_EQ(shownKeys(table),
+  EXPECT_EQ(keysOf(table.byTranslator()),
             std::vector<std::string>(byTranslator.begin(), byTranslator.end()));
 }
 
@@ -429,89 +309,12 @@ std::vector<ReferenceRow> randomRows(std::mt19937& random, int maxRows) {
   return rows;
 }
 
-void expectSameSlots(const UsageTable& table, const ReferenceTable& reference,
-                     const std::string& where) {
-  ASSERT_EQ(table.count(), reference.count()) << where;
-  for (std::int64_t row = 1; row <= table.count(); ++row) {
-    ASSERT_EQ(table.key(row), reference.key(row)) << where << ", row " << row;
-    ASSERT_EQ(table.variable(row), reference.variable(row))
-        << where << ", row " << row;
-    ASSERT_EQ(table.translator(row), reference.translator(row))
-        << where << ", row " << row;
-  }
-  std::vector<std::string> shown;
-  table.forEachKey([&](std::string_view key) { shown.emplace_back(key); });
-  ASSERT_EQ(shown, reference.shownKeys()) << where;
-}
-
 TEST(UsageTableTest, MatchesTheLiteralModelOnRandomTables) {
   std::mt19937 random(1989);
   for (int round = 0; round < 400; ++round) {
-    const std::vector<ReferenceRow> rows = randomRows(random, 80);
-    UsageTable table;
-    ReferenceTable reference;
-    for (const ReferenceRow& row : rows) {
-      table.append(row.variable, row.translator);
-      reference.append(row.variable, row.translator);
-    }
-    const std::string where = "round " + std::to_string(round);
-    table.consolidate();
-    reference.consolidate();
-    expectSameSlots(table, reference, where + ", consolidated");
-    table.buildTranslatorKeys();
-    reference.buildTranslatorKeys();
-    table.sortByKey();
-    reference.sortByKey();
-    expectSameSlots(table, reference, where + ", by translator");
-  }
-}
-
-// The operations in any order, as the literal model defines them too: keys
-// built over blank rows, repetitions removed before any key exists, a
-// second consolidate.
-TEST(UsageTableTest, MatchesTheLiteralModelInAnyOrderOfOperations) {
-  const char* const kNames[] = {"consolidate", "buildVariableKeys",
-                                "buildTranslatorKeys", "sortByKey",
-                                "removeDuplicates"};
-  std::mt19937 random(4242);
-  std::uniform_int_distribution<int> anyOperation(0, 4);
-  for (int round = 0; round < 300; ++round) {
-    const std::vector<ReferenceRow> rows = randomRows(random, 30);
-    UsageTable table;
-    ReferenceTable reference;
-    for (const ReferenceRow& row : rows) {
-      table.append(row.variable, row.translator);
-      reference.append(row.variable, row.translator);
-    }
-    std::string where = "round " + std::to_string(round) + ":";
-    for (int step = 0; step < 8; ++step) {
-      const int operation = anyOperation(random);
-      where += std::string(" ") + kNames[operation];
-      switch (operation) {
-        case 0:
-          table.consolidate();
-          reference.consolidate();
-          break;
-        case 1:
-          table.buildVariableKeys();
-          reference.buildVariableKeys();
-          break;
-        case 2:
-          table.buildTranslatorKeys();
-          reference.buildTranslatorKeys();
-          break;
-        case 3:
-          table.sortByKey();
-          reference.sortByKey();
-          break;
-        default:
-          table.removeDuplicates();
-          reference.removeDuplicates();
-          break;
-      }
-      expectSameSlots(table, reference, where);
-      if (HasFatalFailure()) return;
-    }
+    expectLikeTheModel(randomRows(random, 80),
+                       "round " + std::to_string(round));
+    if (HasFatalFailure()) return;
   }
 }
 
@@ -576,54 +379,6 @@ std::vector<ReferenceRow> scannedRows(std::mt19937& random, int translators,
   return rows;
 }
 
-// Checks every row of `table`, blank ones included, against the distinct
-// keys of `rows` in order: after consolidate by variable, and by
-// translator both before and after the sort that follows the re-keying.
-void expectConsolidated(UsageTable& table,
-                        const std::vector<ReferenceRow>& rows,
-                        const std::string& where) {
-  std::set<std::string> byVariable;
-  std::set<std::string> byTranslator;
-  for (const ReferenceRow& row : rows) {
-    byVariable.insert(row.variable + " " + row.translator);
-    byTranslator.insert(row.translator + " " + row.variable);
-  }
-  const std::size_t blanks = rows.size() - byVariable.size();
-
-  table.consolidate();
-  std::vector<std::string> expected(blanks);
-  expected.insert(expected.end(), byVariable.begin(), byVariable.end());
-  ASSERT_EQ(allKeys(table), expected) << where << ", by variable";
-  for (std::int64_t row = 1; row <= table.count(); ++row) {
-    const std::string& key = expected[static_cast<std::size_t>(row - 1)];
-    const std::string variable =
-        key.empty() ? "" : key.substr(0, key.size() - 1 - kLabelBytes);
-    const std::string label =
-        key.empty() ? "" : key.substr(key.size() - kLabelBytes);
-    ASSERT_EQ(table.variable(row), variable) << where << ", row " << row;
-    ASSERT_EQ(table.translator(row), label) << where << ", row " << row;
-  }
-
-  // Re-keyed rows keep their places until the sort.
-  table.buildTranslatorKeys();
-  std::vector<std::string> rekeyed;
-  for (const std::string& key : expected) {
-    rekeyed.push_back(key.empty()
-                          ? ""
-                          : key.substr(key.size() - kLabelBytes) + " " +
-                                key.substr(0, key.size() - 1 - kLabelBytes));
-  }
-  ASSERT_EQ(allKeys(table), rekeyed) << where << ", re-keyed";
-
-  table.sortByKey();
-  expected.assign(blanks, "");
-  expected.insert(expected.end(), byTranslator.begin(), byTranslator.end());
-  ASSERT_EQ(allKeys(table), expected) << where << ", by translator";
-  ASSERT_EQ(shownKeys(table),
-            std::vector<std::string>(byTranslator.begin(), byTranslator.end()))
-      << where;
-}
-
 // Label orders that give one ascending run, a few runs (an odd and an even
 // number of merge rounds), runs that share every label, and more runs than
 // are merged; names of every length, some of them repeated.
@@ -645,13 +400,10 @@ TEST(UsageTableTest, ConsolidatesScannedRowsInEveryLabelOrder) {
   for (const auto& c : kCases) {
     const std::vector<ReferenceRow> rows =
         scannedRows(random, c.translators, c.order, c.runs, kNames);
-    UsageTable table;
-    for (const ReferenceRow& row : rows)
-      table.append(row.variable, row.translator);
-    expectConsolidated(table, rows,
-                       std::string(nameOf(c.order)) + " labels, " +
-                           std::to_string(c.runs) + " runs, " +
-                           std::to_string(c.translators) + " translators");
+    expectLikeTheModel(rows, std::string(nameOf(c.order)) + " labels, " +
+                                 std::to_string(c.runs) + " runs, " +
+                                 std::to_string(c.translators) +
+                                 " translators");
     if (HasFatalFailure()) return;
   }
 }
@@ -668,74 +420,8 @@ TEST(UsageTableTest, ConsolidatesNamesThatNestWithTheirSpace) {
          {LabelOrder::kAscending, LabelOrder::kWrapped}) {
       const std::vector<ReferenceRow> rows =
           scannedRows(random, 200, order, 3, names);
-      UsageTable table;
-      ReferenceTable reference;
-      for (const ReferenceRow& row : rows) {
-        table.append(row.variable, row.translator);
-        reference.append(row.variable, row.translator);
-      }
-      const std::string where = std::string(nameOf(order)) + " labels, " +
-                                ::testing::PrintToString(names);
-      table.consolidate();
-      reference.consolidate();
-      expectSameSlots(table, reference, where + ", consolidated");
-      table.buildTranslatorKeys();
-      reference.buildTranslatorKeys();
-      expectSameSlots(table, reference, where + ", re-keyed");
-      table.sortByKey();
-      reference.sortByKey();
-      expectSameSlots(table, reference, where + ", by translator");
-      if (HasFatalFailure()) return;
-    }
-  }
-}
-
-// What consolidate prepares for the re-keying sort must give way to any
-// other operation in between, as the literal model has it. (Appending after
-// keys exist is left out, as in the test of any order above.)
-TEST(UsageTableTest, OperationsBetweenConsolidateAndTheLastSort) {
-  const char* const kSteps[] = {"removeDuplicates", "buildVariableKeys",
-                                "buildTranslatorKeys", "consolidate"};
-  const std::vector<std::string> kNames = {"A1", "B2", "a1", "C"};
-  std::mt19937 random(99);
-  for (const char* step : kSteps) {
-    for (const bool rekeyFirst : {false, true}) {
-      const std::vector<ReferenceRow> rows =
-          scannedRows(random, 60, LabelOrder::kWrapped, 2, kNames);
-      UsageTable table;
-      ReferenceTable reference;
-      for (const ReferenceRow& row : rows) {
-        table.append(row.variable, row.translator);
-        reference.append(row.variable, row.translator);
-      }
-      const std::string where =
-          std::string(step) + (rekeyFirst ? " after re-keying" : "");
-      table.consolidate();
-      reference.consolidate();
-      if (rekeyFirst) {
-        table.buildTranslatorKeys();
-        reference.buildTranslatorKeys();
-      }
-      const std::string what = step;
-      if (what == "removeDuplicates") {
-        table.removeDuplicates();
-        reference.removeDuplicates();
-      } else if (what == "buildVariableKeys") {
-        table.buildVariableKeys();
-        reference.buildVariableKeys();
-      } else if (what == "buildTranslatorKeys") {
-        table.buildTranslatorKeys();
-        reference.buildTranslatorKeys();
-      } else {
-        table.consolidate();
-        reference.consolidate();
-      }
-      expectSameSlots(table, reference, where);
-      table.buildTranslatorKeys();
-      reference.buildTranslatorKeys();
-      table.sortByKey();
-      reference.sortByKey();
-      expectSameSlots(table, reference, where + ", then sorted by translator");
+      expectLikeTheModel(rows, std::string(nameOf(order)) + " labels, " +
+                                   ::testing::PrintToString(names));
       if (HasFatalFailure()) return;
     }
   }

@@ -1,6 +1,5 @@
 #include "scan/listing_scanner.h"
 
-#include "scan/byte_masks.h"
 #include "textio/text.h"
 
 namespace listvars {
@@ -30,24 +29,15 @@ void putLabelPart(std::string_view part, char* out) {
   for (std::size_t i = 0; i < part.size(); ++i) out[pad + i] = part[i];
 }
 
-// Appends every name of `names` with `label`.
-void appendNames(const std::vector<VariableName>& names,
-                 const TranslatorLabel& label, UsageTable& table) {
-  for (const VariableName& name : names) {
-    table.append(name.text(), label.text());
-  }
-}
-
 }  // namespace
 
-std::vector<std::int64_t> findTranslators(std::string_view listingText) {
-  std::vector<std::int64_t> starts;
+std::vector<std::size_t> findTranslators(std::string_view listingText) {
+  std::vector<std::size_t> starts;
   // The word cannot overlap itself (no beginning of it is also an ending),
   // so the next occurrence can only start after the whole word.
-  std::size_t at = listingText.find(kTranslatorWord);
-  while (at != kNotFound) {
-    starts.push_back(static_cast<std::int64_t>(at) + 1);
-    at = listingText.find(kTranslatorWord, at + kTranslatorWord.size());
+  for (std::size_t at = listingText.find(kTranslatorWord); at != kNotFound;
+       at = listingText.find(kTranslatorWord, at + kTranslatorWord.size())) {
+    starts.push_back(at);
   }
   return starts;
 }
@@ -81,72 +71,69 @@ TranslatorLabel makeTranslatorLabel(std::string_view translatorText) {
   return TranslatorLabel(std::string_view(bytes, kLabelBytes));
 }
 
-void scanTranslator(std::string_view translatorText, UsageTable& table,
-                    TranslatorScratch& scratch) {
-  const TranslatorLabel label = makeTranslatorLabel(translatorText);
-  const std::int64_t rulesAt = findText(translatorText, kRulesKeyword);
-  const std::int64_t outgoingAt = findText(translatorText, kOutgoingKeyword);
-  // The slice rules give every case of missing or swapped keywords: no
-  // "Rules:" gives an empty section (start 0); no "Outgoing:" or one before
-  // "Rules:" gives a negative count, which counts from the end.
-  const std::string_view rules =
-      sliceText(translatorText, rulesAt, outgoingAt - rulesAt);
-  const std::string_view outgoing =
-      tailText(translatorText, textLength(translatorText) - outgoingAt + 1);
+void scanTranslator(std::string_view translatorText, TranslatorRows& rows) {
+  rows.label = makeTranslatorLabel(translatorText);
+  rows.names.clear();
+  const std::size_t rulesAt = translatorText.find(kRulesKeyword);
+  const std::size_t outgoingAt = translatorText.find(kOutgoingKeyword);
+  std::string_view rules;
+  std::string_view outgoing = translatorText;
+  if (rulesAt == kNotFound) {
+    // No Rules section; the Outgoing section from its keyword on, or the
+    // whole translator without it.
+    if (outgoingAt != kNotFound) outgoing = translatorText.substr(outgoingAt);
+  } else if (outgoingAt == kNotFound) {
+    // Rules up to the translator's last byte, which it leaves out; the
+    // Outgoing section is the whole translator.
+    rules = translatorText.substr(rulesAt);
+    rules.remove_suffix(1);
+  } else if (outgoingAt < rulesAt) {
+    // Swapped keywords: each section runs to the end of the translator.
+    rules = translatorText.substr(rulesAt);
+    outgoing = translatorText.substr(outgoingAt);
+  } else {
+    rules = translatorText.substr(rulesAt, outgoingAt - rulesAt);
+    outgoing = translatorText.substr(outgoingAt);
+  }
 
-  extractRuleVariables(rules, scratch.workingCopy(), scratch.names());
-  appendNames(scratch.names(), label, table);
+  std::vector<VariableName>& names = rows.sectionNames;
+  extractRuleVariables(rules, rows.workingCopy, names);
+  rows.names.insert(rows.names.end(), names.begin(), names.end());
 
   // Second pick: the two bytes in front of every "==", each search resuming
-  // at the second "=" of the pair before. What remains is a suffix of the
-  // section, so a pair at its first byte gives the section's last byte, and
-  // one at its second byte the empty name. Each search resumes inside the
-  // pair just found, so every pair is found, overlapping ones included; a
-  // short section has them all in one mask.
-  std::size_t from = 0;
-  const auto pickAt = [&](std::size_t at) {
+  // at the second "=" of the pair before, so overlapping pairs all count.
+  // What remains is a suffix of the section: a pair at its first byte gives
+  // the section's last byte, and one at its second byte the empty name.
+  for (std::size_t from = 0, at = rules.find("=="); at != kNotFound;
+       from = at + 1, at = rules.find("==", from)) {
     if (at - from >= 2) {
-      table.append(rules.substr(at - 2, 2), label.text());
+      rows.names.emplace_back(rules.substr(at - 2, 2));
     } else if (at == from) {
-      table.append(rules.substr(rules.size() - 1), label.text());
+      rows.names.emplace_back(rules.substr(rules.size() - 1));
     } else {
-      table.append(std::string_view(), label.text());
-    }
-    from = at + 1;
-  };
-  if (rules.size() <= kMaskedBytes) {
-    const char kEquals[] = {'='};
-    std::uint64_t equals[1];
-    maskBytes(rules, kEquals, equals);
-    for (std::uint64_t pairs = equals[0] & (equals[0] >> 1); pairs != 0;
-         pairs &= pairs - 1) {
-      pickAt(lowestBit(pairs));
-    }
-  } else {
-    for (std::size_t at = rules.find("=="); at != kNotFound;
-         at = rules.find("==", from)) {
-      pickAt(at);
+      rows.names.emplace_back();
     }
   }
 
-  extractOutgoingVariables(outgoing, scratch.names());
-  appendNames(scratch.names(), label, table);
+  extractOutgoingVariables(outgoing, names);
+  rows.names.insert(rows.names.end(), names.begin(), names.end());
 }
 
 void scanListing(std::string_view listingText, UsageTable& table,
                  ConsoleText& console) {
-  const std::vector<std::int64_t> starts = findTranslators(listingText);
+  const std::vector<std::size_t> starts = findTranslators(listingText);
   console.printItem(kCountLine);
   console.printNumber(static_cast<float>(starts.size()), kSingleDigits);
   console.endLine();
 
-  TranslatorScratch scratch;
+  TranslatorRows rows;
   for (std::size_t i = 0; i < starts.size(); ++i) {
-    const std::size_t begin = static_cast<std::size_t>(starts[i] - 1);
-    const std::size_t end = i + 1 < starts.size()
-                                ? static_cast<std::size_t>(starts[i + 1] - 1)
-                                : listingText.size();
-    scanTranslator(listingText.substr(begin, end - begin), table, scratch);
+    const std::size_t end =
+        i + 1 < starts.size() ? starts[i + 1] : listingText.size();
+    scanTranslator(listingText.substr(starts[i], end - starts[i]), rows);
+    for (const VariableName& name : rows.names) {
+      table.append(name.text(), rows.label.text());
+    }
   }
 }
 

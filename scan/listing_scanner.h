@@ -44,24 +44,23 @@ class TranslatorLabel {
   char bytes_[kLabelBytes] = {};
 };
 
-// Buffers that scanTranslator reuses from one translator to the next, so a
-// long listing allocates only while they grow to its largest translator.
-// What they hold between calls means nothing.
-class TranslatorScratch {
- public:
-  std::string& workingCopy() { return workingCopy_; }
-  std::vector<VariableName>& names() { return names_; }
-
- private:
-  std::string workingCopy_;
-  std::vector<VariableName> names_;
+// The rows of one translator as scanTranslator gives them: its label and
+// its names in scan order. The buffers are reused from one translator to
+// the next, so a long listing allocates only while they grow to its largest
+// translator.
+struct TranslatorRows {
+  TranslatorLabel label{"000.000"};
+  std::vector<VariableName> names;
+  // Scratch for the extraction; what they hold between calls means nothing.
+  std::string workingCopy;
+  std::vector<VariableName> sectionNames;
 };
 
-// Returns the 1-based byte position in `listingText` of the letter T of
-// every occurrence of "Translator", in ascending order. Capital and small
+// Returns the 0-based offset in `listingText` of the letter T of every
+// occurrence of "Translator", in ascending order. Capital and small
 // letters differ; an occurrence inside a longer word ("Translators",
 // "MyTranslator") counts.
-std::vector<std::int64_t> findTranslators(std::string_view listingText);
+std::vector<std::size_t> findTranslators(std::string_view listingText);
 
 // Returns the label of the translator whose text is `translatorText`. The
 // number is read from the eight bytes after the word "Translator", cut at
@@ -74,8 +73,8 @@ std::vector<std::int64_t> findTranslators(std::string_view listingText);
 // ("Translator 7 Rules:" gives ule.les); a bare "Translator" gives 000.000.
 TranslatorLabel makeTranslatorLabel(std::string_view translatorText);
 
-// Appends to `table` the rows of the translator whose text is
-// `translatorText`, all with its label: the names of its Rules section
+// Puts in `rows` the label and the names of the translator whose text is
+// `translatorText`: the names of its Rules section
 // (extractRuleVariables), then the two bytes in front of every "==" of that
 // section from left to right (each search resuming at the second "=" of the
 // pair just found; a pair at the first byte gives the section's last byte),
@@ -84,8 +83,7 @@ TranslatorLabel makeTranslatorLabel(std::string_view translatorText);
 // Rules section lacks the translator's last byte and the Outgoing section
 // is the whole translator. With "Outgoing:" before "Rules:" the Rules
 // section runs to the end and the Outgoing section includes it.
-void scanTranslator(std::string_view translatorText, UsageTable& table,
-                    TranslatorScratch& scratch);
+void scanTranslator(std::string_view translatorText, TranslatorRows& rows);
 
 // Scans the whole `listingText`: prints the line "Nombre de TRANSLATOR = "
 // with the number of occurrences of "Translator" (as a single-precision

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "tests/piece_generator.h"
+#include "tests/reference_report.h"
 #include "tests/reference_scanner.h"
+#include "tests/shown_bytes.h"
 
 namespace listvars {
 namespace {
@@ -29,14 +31,6 @@ class RecordingConsole : public ConsoleText {
   std::string output_;
 };
 
-Rows rowsOf(const UsageTable& table) {
-  Rows rows;
-  for (std::int64_t row = 1; row <= table.count(); ++row) {
-    rows.push_back({table.variable(row), table.translator(row)});
-  }
-  return rows;
-}
-
 // Every name with the same label.
 Rows labelled(const std::vector<std::string>& names, const std::string& label) {
   Rows rows;
@@ -44,50 +38,88 @@ Rows labelled(const std::vector<std::string>& names, const std::string& label) {
   return rows;
 }
 
-Rows scanOne(std::string_view translatorText) {
-  UsageTable table;
-  TranslatorScratch scratch;
-  scanTranslator(translatorText, table, scratch);
-  return rowsOf(table);
+Rows scanOne(std::string_view translatorText, TranslatorRows& scanned) {
+  scanTranslator(translatorText, scanned);
+  Rows rows;
+  for (const VariableName& name : scanned.names) {
+    rows.push_back(
+        {std::string(name.text()), std::string(scanned.label.text())});
+  }
+  return rows;
 }
 
+Rows scanOne(std::string_view translatorText) {
+  TranslatorRows scanned;
+  return scanOne(translatorText, scanned);
+}
+
+// What a scan leaves: the console lines and the consolidated table's keys
+// in both orders.
 struct ListingScan {
   std::string console;
-  Rows rows;
+  std::vector<std::string> byVariable;
+  std::vector<std::string> byTranslator;
+
+  bool operator==(const ListingScan& other) const {
+    return console == other.console && byVariable == other.byVariable &&
+           byTranslator == other.byTranslator;
+  }
 };
+
+std::vector<std::string> keysOf(KeySpan keys) {
+  std::vector<std::string> texts;
+  for (const PackedKey& key : keys) {
+    char text[kMaxKeyBytes];
+    texts.emplace_back(text, key.toText(text));
+  }
+  return texts;
+}
 
 ListingScan scanAll(std::string_view listingText) {
   UsageTable table;
   RecordingConsole console;
   scanListing(listingText, table, console);
-  return {console.output(), rowsOf(table)};
+  table.consolidate();
+  return {console.output(), keysOf(table.byVariable()),
+          keysOf(table.byTranslator())};
 }
 
-// The text quoted, with line feeds and other control bytes escaped.
-std::string shown(std::string_view text) {
-  return ::testing::PrintToString(std::string(text));
+// The scan that the literal models give for `rows` and the count line
+// `console`.
+ListingScan modelScan(const std::string& console, const Rows& rows) {
+  ReferenceTable table;
+  for (const Row& row : rows) table.append(row.variable, row.translator);
+  table.consolidate();
+  ListingScan scan{console, table.shownKeys(), {}};
+  table.buildTranslatorKeys();
+  table.sortByKey();
+  scan.byTranslator = table.shownKeys();
+  return scan;
 }
 
 TEST(FindTranslatorsTest, EveryOccurrenceWithItsExactCase) {
   const struct {
     const char* listing;
-    std::vector<std::int64_t> expected;
+    std::vector<std::size_t> expected;
   } kCases[] = {
       {"", {}},
       {"no translator here, nor TRANSLATOR", {}},
-      {"Translator", {1}},
+      {"Translator", {0}},
       {"Translato", {}},
-      {"xTranslator 1.2:", {2}},
-      {"Translators MyTranslator TRANSLATORS", {1, 15}},
-      {"TranslatorTranslator", {1, 11}},
-      {"TranslatorTranslatorTranslator", {1, 11, 21}},
-      {"Translato Translator", {11}},
-      {"Translator 1.1:\nRules: A1==1\nTranslator 1.2:", {1, 30}},
+      {"xTranslator 1.2:", {1}},
+      {"Translators MyTranslator TRANSLATORS", {0, 14}},
+      {"TranslatorTranslator", {0, 10}},
+      {"TranslatorTranslatorTranslator", {0, 10, 20}},
+      {"Translato Translator", {10}},
+      {"Translator 1.1:\nRules: A1==1\nTranslator 1.2:", {0, 29}},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(findTranslators(c.listing), c.expected) << shown(c.listing);
-    EXPECT_EQ(reference::findTranslators(c.listing), c.expected)
-        << "model: " << shown(c.listing);
+    EXPECT_EQ(findTranslators(c.listing), c.expected) << shownBytes(c.listing);
+    std::vector<std::size_t> model;
+    for (const std::int64_t position : reference::findTranslators(c.listing)) {
+      model.push_back(static_cast<std::size_t>(position - 1));
+    }
+    EXPECT_EQ(model, c.expected) << "model: " << shownBytes(c.listing);
   }
 }
 
@@ -117,9 +149,9 @@ TEST(MakeTranslatorLabelTest, Examples) {
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(makeTranslatorLabel(c.translator).text(), c.expected)
-        << shown(c.translator);
+        << shownBytes(c.translator);
     EXPECT_EQ(reference::makeTranslatorLabel(c.translator), c.expected)
-        << "model: " << shown(c.translator);
+        << "model: " << shownBytes(c.translator);
   }
 }
 
@@ -147,10 +179,10 @@ TEST(ScanTranslatorTest, Sections) {
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(scanOne(c.translator), labelled(c.expected, "001.002"))
-        << shown(c.translator);
+        << shownBytes(c.translator);
     EXPECT_EQ(reference::scanTranslator(c.translator),
               labelled(c.expected, "001.002"))
-        << "model: " << shown(c.translator);
+        << "model: " << shownBytes(c.translator);
   }
 }
 
@@ -183,10 +215,10 @@ TEST(ScanTranslatorTest, RowsInOrder) {
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(scanOne(c.translator), labelled(c.expected, "001.002"))
-        << shown(c.translator);
+        << shownBytes(c.translator);
     EXPECT_EQ(reference::scanTranslator(c.translator),
               labelled(c.expected, "001.002"))
-        << "model: " << shown(c.translator);
+        << "model: " << shownBytes(c.translator);
   }
 }
 
@@ -262,11 +294,10 @@ TEST(ScanListingTest, CountLineAndRows) {
        {{"A1", "0 1.001"}, {"B2", "002.002"}, {"C3", "002.002"}}},
   };
   for (const auto& c : kCases) {
-    const ListingScan scan = scanAll(c.listing);
-    EXPECT_EQ(scan.console, c.console) << shown(c.listing);
-    EXPECT_EQ(scan.rows, c.rows) << shown(c.listing);
+    EXPECT_EQ(scanAll(c.listing), modelScan(c.console, c.rows))
+        << shownBytes(c.listing);
     EXPECT_EQ(reference::scanListing(c.listing), c.rows)
-        << "model: " << shown(c.listing);
+        << "model: " << shownBytes(c.listing);
   }
 }
 
@@ -275,7 +306,7 @@ TEST(ScanListingTest, LargeCountHasSevenDigits) {
   for (int i = 0; i < 1234567; ++i) listing += "Translator";
   const ListingScan scan = scanAll(listing);
   EXPECT_EQ(scan.console, "Nombre de TRANSLATOR =  1234567 \n");
-  EXPECT_TRUE(scan.rows.empty());
+  EXPECT_TRUE(scan.byVariable.empty());
 }
 
 // Pieces rich in what the scanner looks for.
@@ -311,40 +342,16 @@ const std::vector<std::string> kListingPieces = {
 
 TEST(ScanTranslatorTest, MatchesTheLiteralModel) {
   PieceGenerator generator(5150, kListingPieces);
-  // One scratch for all, as in a listing.
-  TranslatorScratch scratch;
+  // One set of buffers for all, as in a listing.
+  TranslatorRows scanned;
   for (int i = 0; i < 3000; ++i) {
     const std::string translator = "Translator" + generator.next(16);
-    UsageTable table;
-    scanTranslator(translator, table, scratch);
-    ASSERT_EQ(rowsOf(table), reference::scanTranslator(translator))
-        << shown(translator);
+    ASSERT_EQ(scanOne(translator, scanned),
+              reference::scanTranslator(translator))
+        << shownBytes(translator);
     ASSERT_EQ(makeTranslatorLabel(translator).text(),
               reference::makeTranslatorLabel(translator))
-        << shown(translator);
-  }
-}
-
-// Rules sections around 64 bytes, where the picks at "==" change from bit
-// masks to searching, with pairs of "=" in their last bytes.
-TEST(ScanTranslatorTest, MatchesTheLiteralModelAroundSixtyFourBytes) {
-  PieceGenerator generator(4646, kListingPieces);
-  const std::string kEndings[] = {"==", "===", "A1==", "=", "A1==B2=="};
-  TranslatorScratch scratch;
-  for (std::size_t length = 56; length <= 72; ++length) {
-    for (const std::string& ending : kEndings) {
-      for (int round = 0; round < 20; ++round) {
-        std::string rules = "Rules:" + generator.next(20);
-        rules.resize(length - ending.size(), ' ');
-        rules += ending;
-        const std::string translator =
-            "Translator 1.2:" + rules + "Outgoing: at A1,B2";
-        UsageTable table;
-        scanTranslator(translator, table, scratch);
-        ASSERT_EQ(rowsOf(table), reference::scanTranslator(translator))
-            << shown(translator);
-      }
-    }
+        << shownBytes(translator);
   }
 }
 
@@ -352,13 +359,12 @@ TEST(ScanListingTest, MatchesTheLiteralModel) {
   PieceGenerator generator(90210, kListingPieces);
   for (int i = 0; i < 2000; ++i) {
     const std::string listing = generator.next(i < 1900 ? 30 : 300);
-    const ListingScan scan = scanAll(listing);
-    ASSERT_EQ(scan.rows, reference::scanListing(listing)) << shown(listing);
-    ASSERT_EQ(findTranslators(listing), reference::findTranslators(listing))
-        << shown(listing);
-    const std::string count = std::to_string(findTranslators(listing).size());
-    ASSERT_EQ(scan.console, "Nombre de TRANSLATOR =  " + count + " \n")
-        << shown(listing);
+    const std::string count =
+        std::to_string(reference::findTranslators(listing).size());
+    ASSERT_EQ(scanAll(listing),
+              modelScan("Nombre de TRANSLATOR =  " + count + " \n",
+                        reference::scanListing(listing)))
+        << shownBytes(listing);
   }
 }
 

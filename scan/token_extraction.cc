@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "scan/byte_masks.h"
-
 namespace listvars {
 namespace {
 
@@ -50,113 +48,11 @@ void blankAround(std::string& text, std::size_t at) {
 
 bool isDigit(char byte) { return byte >= '0' && byte <= '9'; }
 
-// extractRuleVariables for a section of at most kMaskedBytes bytes, from
-// the masks of its operator bytes instead of searches. The working copy is
-// the section with the bytes of the mask `blanked` read as spaces. Blanking
-// only ever writes spaces, so it removes operators and never makes one: an
-// operator is still there when none of its bytes is blanked.
-class MaskedRules {
- public:
-  explicit MaskedRules(std::string_view section) : section_(section) {
-    const char kBytes[] = {'=', '<', '>', '!'};
-    std::uint64_t masks[4];
-    maskBytes(section, kBytes, masks);
-    equals_ = masks[0];
-    less_ = masks[1];
-    greater_ = masks[2];
-    bang_ = masks[3];
-  }
-
-  void extract(std::vector<VariableName>& names) {
-    // First pass: each kind of pair in turn, its occurrences from left to
-    // right. A pair is its first byte with an "=" right after it.
-    const std::uint64_t firstBytes[] = {equals_, less_, greater_, bang_};
-    for (const std::uint64_t kind : firstBytes) {
-      for (;;) {
-        const std::uint64_t open = ~blanked_;
-        const std::uint64_t pairs = kind & open & ((equals_ & open) >> 1);
-        if (pairs == 0) break;
-        const std::size_t at = lowestBit(pairs);
-        names.push_back(nameBefore(0, at));
-        blank(at);
-        // An operator at the first or second byte ends the whole pass.
-        if (at < 2) {
-          secondPass(names);
-          return;
-        }
-      }
-    }
-    secondPass(names);
-  }
-
- private:
-  // The byte at `index` of the working copy.
-  char byteAt(std::size_t index) const {
-    return (blanked_ >> index) & 1 ? ' ' : section_[index];
-  }
-
-  // nameBefore on the working copy from `rest` on.
-  VariableName nameBefore(std::size_t rest, std::size_t at) const {
-    const std::size_t offset = at - rest;
-    if (offset >= 2) {
-      const char name[] = {byteAt(at - 2), byteAt(at - 1)};
-      return VariableName(std::string_view(name, 2));
-    }
-    if (offset == 1) return VariableName();
-    const char last = byteAt(section_.size() - 1);
-    return VariableName(std::string_view(&last, 1));
-  }
-
-  // blankAround on the working copy.
-  void blank(std::size_t at) {
-    if (at >= 2) {
-      blanked_ |=
-          (std::uint64_t{0x1F} << (at - 2)) & firstBytesMask(section_.size());
-    } else if (at == 0) {
-      blanked_ |= std::uint64_t{1} << (section_.size() - 1);
-    }
-  }
-
-  // Second pass: the first "=" of what remains, or failing that the first
-  // ">", or failing that the first "<"; what remains is the text after it.
-  void secondPass(std::vector<VariableName>& names) const {
-    const std::uint64_t open = ~blanked_;
-    const std::uint64_t kinds[] = {equals_ & open, greater_ & open,
-                                   less_ & open};
-    std::size_t rest = 0;
-    while (rest < section_.size()) {
-      const std::uint64_t remaining = ~firstBytesMask(rest);
-      std::uint64_t found = 0;
-      for (const std::uint64_t kind : kinds) {
-        found = kind & remaining;
-        if (found != 0) break;
-      }
-      if (found == 0) return;
-      const std::size_t at = lowestBit(found);
-      names.push_back(nameBefore(rest, at));
-      const std::size_t offset = at - rest;
-      rest = at + 1;
-      if (offset < 2) return;
-    }
-  }
-
-  std::string_view section_;
-  std::uint64_t equals_ = 0;
-  std::uint64_t less_ = 0;
-  std::uint64_t greater_ = 0;
-  std::uint64_t bang_ = 0;
-  std::uint64_t blanked_ = 0;
-};
-
 }  // namespace
 
 void extractRuleVariables(std::string_view section, std::string& workingCopy,
                           std::vector<VariableName>& names) {
   names.clear();
-  if (section.size() <= kMaskedBytes) {
-    MaskedRules(section).extract(names);
-    return;
-  }
   std::string& work = workingCopy;
   work.assign(section.data(), section.size());
 

@@ -6,10 +6,7 @@
 // all be part of a name, and a name can be one byte long or empty.
 //
 // Both operations run in time linear in the section's length and allocate
-// nothing once the caller's buffers have grown to the largest section. A
-// Rules section of up to 64 bytes, the usual length, is read once, eight
-// bytes at a time, into bit masks of its operator bytes, and both passes
-// work on the masks.
+// nothing once the caller's buffers have grown to the largest section.
 #ifndef LISTVARS_SCAN_TOKEN_EXTRACTION_H_
 #define LISTVARS_SCAN_TOKEN_EXTRACTION_H_
 

@@ -8,6 +8,7 @@
 
 #include "tests/piece_generator.h"
 #include "tests/reference_scanner.h"
+#include "tests/shown_bytes.h"
 
 namespace listvars {
 namespace {
@@ -33,11 +34,6 @@ Names outgoingNames(std::string_view section) {
   return textsOf(names);
 }
 
-// The section quoted, with line feeds and other control bytes escaped.
-std::string shown(std::string_view text) {
-  return ::testing::PrintToString(std::string(text));
-}
-
 TEST(VariableNameTest, HoldsUpToTwoBytes) {
   const struct {
     const char* text;
@@ -46,7 +42,7 @@ TEST(VariableNameTest, HoldsUpToTwoBytes) {
       {"", ""}, {"A", "A"}, {"A1", "A1"}, {"\n ", "\n "}, {"ABC", "AB"},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(VariableName(c.text).text(), c.expected) << shown(c.text);
+    EXPECT_EQ(VariableName(c.text).text(), c.expected) << shownBytes(c.text);
   }
   EXPECT_EQ(VariableName().text(), "");
   EXPECT_EQ(VariableName("A1"), VariableName("A1"));
@@ -112,9 +108,9 @@ TEST(ExtractRuleVariablesTest, Examples) {
       {"\t\t>", {"\t\t"}},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(ruleNames(c.section), c.expected) << shown(c.section);
+    EXPECT_EQ(ruleNames(c.section), c.expected) << shownBytes(c.section);
     EXPECT_EQ(reference::extractRuleVariables(c.section), c.expected)
-        << "model: " << shown(c.section);
+        << "model: " << shownBytes(c.section);
   }
 }
 
@@ -145,9 +141,9 @@ TEST(ExtractOutgoingVariablesTest, Examples) {
       {"Outgoing:\nat A1,B2\n", {"A1", "B2"}},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(outgoingNames(c.section), c.expected) << shown(c.section);
+    EXPECT_EQ(outgoingNames(c.section), c.expected) << shownBytes(c.section);
     EXPECT_EQ(reference::extractOutgoingVariables(c.section), c.expected)
-        << "model: " << shown(c.section);
+        << "model: " << shownBytes(c.section);
   }
 }
 
@@ -240,28 +236,7 @@ TEST(ExtractRuleVariablesTest, MatchesTheLiteralModel) {
     const std::string section = generator.next(maxPieces);
     extractRuleVariables(section, workingCopy, names);
     ASSERT_EQ(textsOf(names), reference::extractRuleVariables(section))
-        << shown(section);
-  }
-}
-
-// Sections around 64 bytes, the longest that is handled from bit masks:
-// below, at and above it, with operators in the last bytes.
-TEST(ExtractRuleVariablesTest, MatchesTheLiteralModelAroundSixtyFourBytes) {
-  PieceGenerator generator(6464, kRulePieces);
-  const std::string kEndings[] = {"", "=", "==", "A1=", "A1==", "B2<=", "=5"};
-  std::string workingCopy;
-  std::vector<VariableName> names;
-  for (std::size_t length = 56; length <= 72; ++length) {
-    for (const std::string& ending : kEndings) {
-      for (int round = 0; round < 40; ++round) {
-        std::string section = generator.next(40);
-        section.resize(length - ending.size(), ' ');
-        section += ending;
-        extractRuleVariables(section, workingCopy, names);
-        ASSERT_EQ(textsOf(names), reference::extractRuleVariables(section))
-            << shown(section);
-      }
-    }
+        << shownBytes(section);
   }
 }
 
@@ -272,7 +247,7 @@ TEST(ExtractOutgoingVariablesTest, MatchesTheLiteralModel) {
     const std::string section = generator.next(12);
     extractOutgoingVariables(section, names);
     ASSERT_EQ(textsOf(names), reference::extractOutgoingVariables(section))
-        << shown(section);
+        << shownBytes(section);
   }
 }
 

@@ -1,8 +1,8 @@
 #include "tests/reference_scanner.h"
 
-#include <cstdio>
 #include <utility>
 
+#include "tests/shown_bytes.h"
 #include "textio/text.h"
 
 namespace listvars {
@@ -20,22 +20,8 @@ bool operator==(const Row& a, const Row& b) {
 bool operator!=(const Row& a, const Row& b) { return !(a == b); }
 
 std::ostream& operator<<(std::ostream& out, const Row& row) {
-  const auto escaped = [](const std::string& text) {
-    std::string shown;
-    for (const char byte : text) {
-      const unsigned char code = static_cast<unsigned char>(byte);
-      if (code < 32 || code >= 127) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "\\x%02X", code);
-        shown += hex;
-      } else {
-        shown += byte;
-      }
-    }
-    return shown;
-  };
-  return out << "(" << escaped(row.variable) << "|" << escaped(row.translator)
-             << ")";
+  return out << "(" << shownBytes(row.variable) << "|"
+             << shownBytes(row.translator) << ")";
 }
 
 std::vector<std::string> extractRuleVariables(std::string_view section) {
