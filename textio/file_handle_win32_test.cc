@@ -130,6 +130,58 @@ TEST(FileHandleWin32Test, ANameAtTheComponentLimitWorks) {
   file.close();
 }
 
+// Whether the tests run under Wine, which takes paths of any length up to
+// what its Unix file system holds.
+bool isWine() {
+  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr &&
+         ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// A path of 300 characters and more: a file in nested folders of 100
+// characters each. It works where long paths are on (always under Wine);
+// elsewhere the system refuses the name, which is 75.
+TEST(FileHandleWin32Test, APathPastMaxPathWorksWhereTheSystemAllowsIt) {
+  TempDir dir;
+  std::string path = dir.path();
+  std::wstring verbatim = L"\\\\?\\";
+  for (char ch : dir.path()) verbatim += ch == '/' ? L'\\' : wchar_t(ch);
+  for (int i = 0; i < 3; ++i) {
+    path += "\\" + std::string(100, static_cast<char>('a' + i));
+    verbatim += L"\\" + std::wstring(100, static_cast<wchar_t>(L'a' + i));
+    ASSERT_TRUE(::CreateDirectoryW(verbatim.c_str(), nullptr)) << path;
+  }
+  const std::string name = path + "\\listing.txt";
+  ASSERT_GT(name.size(), 300u);
+  TextFile file;
+  const int written = errorOf([&] {
+    file.openForOutput(name);
+    file.writeItem("far away");
+    file.close();
+  });
+  if (!isWine()) {
+    EXPECT_EQ(written, kPathFileAccessError);
+    return;
+  }
+  EXPECT_EQ(written, 0);
+  file.openForInput(name);
+  EXPECT_EQ(file.readLine(), "far away");
+  file.close();
+}
+
+// Past what the Unix file system below Wine takes (4095 bytes), the system
+// reports a general failure (31); the program says the name is refused.
+TEST(FileHandleWin32Test, APathPastTheSystemsLimitIsRefusedWith75) {
+  TempDir dir;
+  std::string name = dir.path();
+  while (name.size() < 4200) name += "\\" + std::string(200, 'd');
+  name += "\\listing.txt";
+  TextFile file;
+  EXPECT_EQ(errorOf([&] { file.openForInput(name); }), kPathFileAccessError);
+  EXPECT_EQ(errorOf([&] { file.openForOutput(name); }), kPathFileAccessError);
+  EXPECT_FALSE(file.isOpen());
+}
+
 TEST(FileHandleWin32Test, OutputEmptiesAnOlderLongerFile) {
   TempDir dir;
   const std::string name = dir.file("report.txt");
