@@ -103,6 +103,32 @@ TEST(ScriptTest, TheCsvReportKeepsAwkwardNamesByteForByte) {
   EXPECT_FALSE(pathExists(dir.file("awk-Liste Variables.txt")));
 }
 
+TEST(ScriptTest, NamesAreWindows1252AndNothingElse) {
+  TempDir dir;
+  const std::string listing = readBytes(kExamples + "line3.txt");
+  writeBytes(dir.file("caf\xC3\xA9.txt"), listing);
+  // Look-alikes of the name that must not be taken for it.
+  writeBytes(dir.file("Lodz.txt"), listing);
+  writeBytes(dir.file("L\xC3\xB3"
+                      "dz.txt"),
+             listing);
+  const CommandRun run = runWithArguments({"caf\xC3\xA9",
+                                           "\xC5\x81\xC3\xB3"
+                                           "d\xC5\xBA"},
+                                          dir.path());
+  EXPECT_EQ(exitStatusOf(run), 1);
+  EXPECT_EQ(run.output.rfind("caf\xC3\xA9.txt = 1081  bytes.\n", 0), 0u)
+      << run.output;
+  EXPECT_TRUE(pathExists(dir.file("caf\xC3\xA9-Liste Variables.txt")));
+  EXPECT_EQ(run.errors,
+            "listvars: ?\xC3\xB3"
+            "d?.txt: Erreur :  64 \n");
+  EXPECT_FALSE(pathExists(dir.file("Lodz-Liste Variables.txt")));
+  EXPECT_FALSE(
+      pathExists(dir.file("L\xC3\xB3"
+                          "dz-Liste Variables.txt")));
+}
+
 TEST(ScriptTest, BadUsageGivesTwoAndTouchesNothing) {
   const std::vector<std::vector<std::string>> kCases = {
       {"--bogus", "line3"},
