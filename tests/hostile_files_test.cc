@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/listing_generator.h"
 #include "tests/measured_run.h"
 #include "tests/temp_dir.h"
 #include "textio/text.h"
@@ -176,6 +177,27 @@ TEST(HostileFilesTest, FilesThatCannotBeUsedAreShownAndLeftAlone) {
     // Nothing was created, emptied or written.
     EXPECT_EQ(snapshot(dir.path()), before);
   }
+}
+
+// A report that grows past the process's file size limit: the write is
+// refused as on a full disk, instead of the limit's signal ending the
+// process without a word.
+TEST(HostileFilesTest, AReportPastTheFileSizeLimitIsErrorSixtyOne) {
+  constexpr std::uint64_t kLimit = 20000;
+  TempDir dir;
+  writeBytes(dir.file("big.txt"), generateListing(200 * 1024, 7));
+
+  MeasuredRunOptions options;
+  options.input = "big\n\n";
+  options.directory = dir.path();
+  options.fileSizeLimit = kLimit;
+  const MeasuredRun run = runMeasured(options);
+
+  const std::string ending = " \nErreur :  61 \n \n" + kClosing;
+  ASSERT_GE(run.output.size(), ending.size()) << run.output;
+  EXPECT_EQ(run.output.substr(run.output.size() - ending.size()), ending);
+  EXPECT_EQ(exitStatus(run.status), "exit 1");
+  EXPECT_LE(fs::file_size(dir.file("big-Liste Variables.txt")), kLimit);
 }
 
 // Writes a listing of `blocks` blocks of 4096 bytes, with no line end: each

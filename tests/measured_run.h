@@ -14,6 +14,7 @@ struct MeasuredRunOptions {
   std::string input;                    // standard input, then its end
   std::string directory = ".";          // the program's working directory
   std::uint64_t addressSpaceLimit = 0;  // RLIMIT_AS in bytes; 0 for none
+  std::uint64_t fileSizeLimit = 0;      // RLIMIT_FSIZE in bytes; 0 for none
   int deadlineMs = 5000;                // killed when still running then
 };
 

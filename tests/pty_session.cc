@@ -15,10 +15,6 @@
 
 #include "tests/deadline.h"
 
-#ifndef LISTVARS_EXE
-#error "LISTVARS_EXE must name the listvars executable"
-#endif
-
 namespace listvars {
 namespace {
 
@@ -42,51 +38,6 @@ void readNow(int fd, std::string& into) {
   }
 }
 
-// In the child: signals as a freshly started program expects them.
-void resetSignals(bool ignoreHangup) {
-  sigset_t none;
-  sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  for (int signalNumber : {SIGTERM, SIGINT, SIGQUIT, SIGPIPE, SIGWINCH}) {
-    ::signal(signalNumber, SIG_DFL);
-  }
-  ::signal(SIGHUP, ignoreHangup ? SIG_IGN : SIG_DFL);
-}
-
-[[noreturn]] void execProgram() {
-  ::execl(LISTVARS_EXE, LISTVARS_EXE, static_cast<char*>(nullptr));
-  ::_exit(127);
-}
-
-// Runs `command` when it names a program, else listvars.
-[[noreturn]] void execCommand(const std::vector<std::string>& command) {
-  if (command.empty()) execProgram();
-  std::vector<char*> arguments;
-  for (const std::string& argument : command) {
-    arguments.push_back(const_cast<char*>(argument.c_str()));
-  }
-  arguments.push_back(nullptr);
-  ::execv(arguments[0], arguments.data());
-  ::_exit(127);
-}
-
-// Waits for `pid` until the deadline; kills it when it is still running
-// then. Returns the wait status, or -1 after a kill.
-int reapBy(pid_t pid, Clock::time_point deadline) {
-  for (;;) {
-    int status = 0;
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid) return status;
-    if (done < 0 && errno != EINTR) return -1;
-    if (msLeft(deadline) == 0) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      return -1;
-    }
-    ::usleep(5000);
-  }
-}
-
 }  // namespace
 
 PtySession::PtySession(const PtyOptions& options) {
@@ -99,45 +50,21 @@ PtySession::PtySession(const PtyOptions& options) {
   setFlag(master_, F_GETFL, F_SETFL, O_NONBLOCK);
   ::tcgetattr(slave_, &modesAtStart_);
 
-  int outPipe[2] = {-1, -1};
-  if (options.captureStdout && ::pipe2(outPipe, O_CLOEXEC) != 0) return;
-  int inPipe[2] = {-1, -1};
-  if (options.pipeInput) {
-    if (::pipe2(inPipe, O_CLOEXEC) != 0) return;
-    // The input is small: it fits in the pipe before the program starts.
-    if (::write(inPipe[1], options.pipedInput.data(),
-                options.pipedInput.size()) !=
-        static_cast<ssize_t>(options.pipedInput.size())) {
-      output_ = "<input not written>";
-    }
-    ::close(inPipe[1]);
-  }
-
-  pid_ = ::fork();
-  if (pid_ == 0) {
-    ::setsid();
-    ::ioctl(slave_, TIOCSCTTY, 0);
-    ::dup2(options.pipeInput ? inPipe[0] : slave_, STDIN_FILENO);
-    ::dup2(options.captureStdout ? outPipe[1] : slave_, STDOUT_FILENO);
-    ::dup2(slave_, STDERR_FILENO);
-    if (::chdir(options.directory.c_str()) != 0) ::_exit(126);
-    resetSignals(options.ignoreHangup);
-    execCommand(options.command);
-  }
-  if (options.pipeInput) ::close(inPipe[0]);
-  if (options.captureStdout) {
-    ::close(outPipe[1]);
-    stdoutPipe_ = outPipe[0];
-    setFlag(stdoutPipe_, F_GETFL, F_SETFL, O_NONBLOCK);
-  }
+  ChildOptions child;
+  child.command = options.command;
+  child.directory = options.directory;
+  child.terminal = slave_;
+  child.asJob = options.asJob;
+  child.captureStdout = options.captureStdout;
+  child.ignoreHangup = options.ignoreHangup;
+  child.pipeInput = options.pipeInput;
+  child.input = options.pipedInput;
+  child_ = std::make_unique<ChildProcess>(child);
 }
 
 PtySession::~PtySession() {
-  if (pid_ > 0 && !ended_) {
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  for (int fd : {master_, slave_, stdoutPipe_}) {
+  child_.reset();
+  for (int fd : {master_, slave_}) {
     if (fd >= 0) ::close(fd);
   }
 }
@@ -179,18 +106,14 @@ bool PtySession::waitFor(std::string_view text, int timeoutMs) {
 }
 
 int PtySession::waitForExit(int timeoutMs) {
-  if (ended_) return status_;
-  if (pid_ <= 0) return -1;
+  if (!child_ || !child_->started()) return -1;
   const Clock::time_point deadline =
       Clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
-    int status = 0;
-    const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-    if (done == pid_) {
-      ended_ = true;
-      status_ = status;
+    const int status = child_->waitUntil(Clock::now());
+    if (child_->ended()) {
       readAvailable(0);
-      return status_;
+      return status;
     }
     const int left = msLeft(deadline);
     if (left == 0) return -1;
@@ -210,7 +133,7 @@ void PtySession::resize(int columns, int rows) {
 }
 
 void PtySession::sendSignal(int signalNumber) {
-  if (pid_ > 0 && !ended_) ::kill(pid_, signalNumber);
+  if (started() && !child_->ended()) ::kill(pid(), signalNumber);
 }
 
 void PtySession::hangUp() {
@@ -236,9 +159,9 @@ std::string PtySession::takeUnreadInput() {
 }
 
 std::string PtySession::capturedStdout() {
-  std::string captured;
-  if (stdoutPipe_ >= 0) readNow(stdoutPipe_, captured);
-  return captured;
+  if (!child_) return std::string();
+  child_->readStdout();
+  return child_->stdoutText();
 }
 
 bool sameModes(const termios& a, const termios& b, std::string* difference) {
@@ -265,113 +188,40 @@ bool sameModes(const termios& a, const termios& b, std::string* difference) {
 
 PipeRun runWithoutTerminal(std::string_view input, const std::string& directory,
                            bool readerGoesAway) {
+  ChildOptions options;
+  options.directory = directory;
+  options.input = std::string(input);
+  options.captureStdout = true;
+  options.readerGoesAway = readerGoesAway;
+  ChildProcess child(options);
   PipeRun run;
-  int inPipe[2];
-  int outPipe[2];
-  if (::pipe2(inPipe, O_CLOEXEC) != 0) return run;
-  if (::pipe2(outPipe, O_CLOEXEC) != 0) {
-    ::close(inPipe[0]);
-    ::close(inPipe[1]);
-    return run;
-  }
-  // The input is small: it fits in the pipe before the program starts.
-  if (::write(inPipe[1], input.data(), input.size()) !=
-      static_cast<ssize_t>(input.size())) {
-    run.output = "<input not written>";
-  }
-  ::close(inPipe[1]);
-  if (readerGoesAway) {
-    ::close(outPipe[0]);
-    outPipe[0] = -1;
-  }
-
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setsid();  // a new session has no controlling terminal
-    ::dup2(inPipe[0], STDIN_FILENO);
-    ::dup2(outPipe[1], STDOUT_FILENO);
-    if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    resetSignals(false);
-    execProgram();
-  }
-  ::close(outPipe[1]);
-
   const Clock::time_point deadline =
       Clock::now() + std::chrono::milliseconds(kDeadlineMs);
-  if (outPipe[0] >= 0) {
-    // Read until the program's end closes the pipe.
-    for (;;) {
-      pollfd ready{outPipe[0], POLLIN, 0};
-      const int left = msLeft(deadline);
-      if (left == 0 || ::poll(&ready, 1, left) <= 0) break;
-      char buffer[4096];
-      const ssize_t got = ::read(outPipe[0], buffer, sizeof buffer);
-      if (got <= 0) break;
-      run.output.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(outPipe[0]);
-  }
-  run.status = pid > 0 ? reapBy(pid, deadline) : -1;
-
-  setFlag(inPipe[0], F_GETFL, F_SETFL, O_NONBLOCK);
-  readNow(inPipe[0], run.unread);
-  ::close(inPipe[0]);
+  child.readOutputUntilClosed(deadline);
+  run.status = child.finishBy(deadline);
+  run.output = child.stdoutText();
+  run.unread = child.unreadInput();
   return run;
 }
 
 CommandRun runWithArguments(const std::vector<std::string>& arguments,
                             const std::string& directory) {
+  ChildOptions options;
+  options.command = {LISTVARS_EXE};
+  options.command.insert(options.command.end(), arguments.begin(),
+                         arguments.end());
+  options.directory = directory;
+  options.holdInputOpen = true;
+  options.captureStdout = true;
+  options.captureStderr = true;
+  ChildProcess child(options);
   CommandRun run;
-  int inPipe[2];
-  int outPipe[2];
-  int errPipe[2];
-  if (::pipe2(inPipe, O_CLOEXEC) != 0) return run;
-  if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
-    ::close(inPipe[0]);
-    ::close(inPipe[1]);
-    return run;
-  }
-  std::vector<std::string> command = {LISTVARS_EXE};
-  command.insert(command.end(), arguments.begin(), arguments.end());
-
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setsid();
-    ::dup2(inPipe[0], STDIN_FILENO);
-    ::dup2(outPipe[1], STDOUT_FILENO);
-    ::dup2(errPipe[1], STDERR_FILENO);
-    if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    resetSignals(false);
-    execCommand(command);
-  }
-  ::close(inPipe[0]);
-  ::close(outPipe[1]);
-  ::close(errPipe[1]);
-
   const Clock::time_point deadline =
       Clock::now() + std::chrono::milliseconds(kDeadlineMs);
-  // Read both until the program's end closes them.
-  pollfd ready[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-  std::string* into[2] = {&run.output, &run.errors};
-  while (ready[0].fd >= 0 || ready[1].fd >= 0) {
-    const int left = msLeft(deadline);
-    if (left == 0 || ::poll(ready, 2, left) <= 0) break;
-    for (int i = 0; i < 2; ++i) {
-      if (ready[i].fd < 0 || ready[i].revents == 0) continue;
-      char buffer[4096];
-      const ssize_t got = ::read(ready[i].fd, buffer, sizeof buffer);
-      if (got > 0) {
-        into[i]->append(buffer, static_cast<std::size_t>(got));
-      } else {
-        ready[i].fd = -1;
-      }
-    }
-  }
-  ::close(outPipe[0]);
-  ::close(errPipe[0]);
-  run.status = pid > 0 ? reapBy(pid, deadline) : -1;
-  // Only now does standard input end.
-  ::close(inPipe[1]);
+  child.readOutputUntilClosed(deadline);
+  run.status = child.finishBy(deadline);
+  run.output = child.stdoutText();
+  run.errors = child.stderrText();
   return run;
 }
 

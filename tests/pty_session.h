@@ -9,9 +9,12 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/child_process.h"
 
 namespace listvars {
 
@@ -24,6 +27,8 @@ struct PtyOptions {
   std::string directory = ".";  // the program's working directory
   bool ignoreHangup = false;    // start it with SIGHUP ignored, as nohup does
   bool captureStdout = false;   // standard output to a pipe, not the terminal
+  // As a shell's foreground job, which can be stopped (see ChildOptions).
+  bool asJob = false;
   // Another program to run in listvars' place, and its arguments.
   std::vector<std::string> command = {};
   // When pipeInput is set, standard input is a pipe that holds pipedInput
@@ -44,10 +49,10 @@ class PtySession {
   ~PtySession();
 
   // Whether the program was started.
-  bool started() const { return pid_ > 0; }
+  bool started() const { return child_ && child_->started(); }
 
   // The program's process id.
-  pid_t pid() const { return pid_; }
+  pid_t pid() const { return child_ ? child_->pid() : -1; }
 
   // Types `keys` on the terminal's keyboard.
   void send(std::string_view keys);
@@ -88,10 +93,7 @@ class PtySession {
 
   int master_ = -1;
   int slave_ = -1;
-  int stdoutPipe_ = -1;
-  pid_t pid_ = -1;
-  bool ended_ = false;
-  int status_ = -1;
+  std::unique_ptr<ChildProcess> child_;
   termios modesAtStart_{};
   std::string output_;
   std::size_t searchFrom_ = 0;

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -247,32 +248,111 @@ TEST(TerminalTest, FollowsAWindowResize) {
   EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(1));
 }
 
+// Every signal whose default action ends the process still ends it, by
+// that signal, and the terminal gets its modes back first.
 TEST(TerminalTest, RestoresTheTerminalOnSignals) {
-  const struct {
-    int signalNumber;
-    bool duringTyping;
-  } kCases[] = {
-      {SIGTERM, false}, {SIGHUP, false}, {SIGINT, false},
-      {SIGTERM, true},  {SIGHUP, true},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE("signal " + std::to_string(c.signalNumber) +
-                 (c.duringTyping ? " while typing" : " in the final wait"));
-    TempDir dir;
-    PtySession session({80, 24, dir.path()});
-    ASSERT_TRUE(session.waitFor(kLine3));
-    if (c.duringTyping) {
-      session.send("ab");
-      ASSERT_TRUE(session.waitFor("ab"));
-    } else {
-      session.send("\r");
-      ASSERT_TRUE(session.waitFor(kClosing + "\r\n"));
+  const int kSignals[] = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT,     SIGUSR1,
+                          SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,     SIGPIPE,
+                          SIGXCPU, SIGXFSZ, SIGSYS,    SIGRTMIN + 3};
+  for (int signalNumber : kSignals) {
+    for (bool duringTyping : {true, false}) {
+      SCOPED_TRACE("signal " + std::to_string(signalNumber) +
+                   (duringTyping ? " while typing" : " in the final wait"));
+      TempDir dir;
+      PtySession session({80, 24, dir.path()});
+      ASSERT_TRUE(session.waitFor(kLine3));
+      if (duringTyping) {
+        session.send("ab");
+        ASSERT_TRUE(session.waitFor("ab"));
+      } else {
+        session.send("\r");
+        ASSERT_TRUE(session.waitFor(kClosing + "\r\n"));
+      }
+      session.sendSignal(signalNumber);
+      EXPECT_EQ(describeStatus(session.waitForExit()),
+                "signal " + std::to_string(signalNumber));
+      expectModesRestored(session);
     }
-    session.sendSignal(c.signalNumber);
-    EXPECT_EQ(describeStatus(session.waitForExit()),
-              "signal " + std::to_string(c.signalNumber));
-    expectModesRestored(session);
   }
+}
+
+// The state letter of process `pid` in /proc ('T' when stopped), or '?'.
+char processState(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(in)),
+                         std::istreambuf_iterator<char>());
+  const std::size_t nameEnd = stat.rfind(')');
+  return nameEnd == std::string::npos || nameEnd + 2 >= stat.size()
+             ? '?'
+             : stat[nameEnd + 2];
+}
+
+// Polls `condition` every 10 ms until it holds or `timeoutMs` pass.
+bool eventually(const std::function<bool()>& condition,
+                int timeoutMs = kDeadlineMs) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+bool isRaw(const termios& modes) {
+  return (modes.c_lflag & (ICANON | ECHO | ISIG)) == 0 &&
+         (modes.c_iflag & ICRNL) == 0;
+}
+
+// Ctrl+Z as a shell's job control sends it: while stopped, the terminal is
+// the shell's, in the modes it had; on continuing, the program takes it
+// again and the name typed before and after ends with Enter as usual.
+TEST(TerminalTest, GivesTheTerminalBackWhileSuspended) {
+  TempDir dir;
+  writeBytes(dir.file("abc.txt"), "hello");
+  PtyOptions options{80, 24, dir.path()};
+  options.asJob = true;
+  PtySession session(options);
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.waitFor(kLine3));
+  session.send("ab");
+  ASSERT_TRUE(session.waitFor("ab"));
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("suspend " + std::to_string(round + 1));
+    session.sendSignal(SIGTSTP);
+    ASSERT_TRUE(eventually([&] { return processState(session.pid()) == 'T'; }))
+        << "state " << processState(session.pid());
+    expectModesRestored(session);
+
+    session.sendSignal(SIGCONT);
+    EXPECT_TRUE(eventually([&] { return isRaw(session.currentModes()); }));
+  }
+  session.send("c\r");
+  ASSERT_TRUE(session.waitFor("abc.txt = 5  bytes.\r\n"))
+      << showBytes(session.output());
+  ASSERT_TRUE(session.waitFor(kClosing + "\r\n"));
+  session.send("x");
+  EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(0));
+  expectModesRestored(session);
+}
+
+// Without a shell to resume it, the system does not stop the program:
+// it keeps the terminal raw and goes on.
+TEST(TerminalTest, ASuspendThatDoesNotStopLeavesTheTerminalRaw) {
+  TempDir dir;
+  PtySession session({80, 24, dir.path()});
+  ASSERT_TRUE(session.waitFor(kLine3));
+  session.send("ab");
+  ASSERT_TRUE(session.waitFor("ab"));
+  session.sendSignal(SIGTSTP);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(isRaw(session.currentModes()));
+  session.send("\x7f\x7f\r");
+  ASSERT_TRUE(session.waitFor(kClosing + "\r\n"));
+  session.send("x");
+  EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(0));
+  expectModesRestored(session);
 }
 
 TEST(TerminalTest, EndsAtOnceWhenTheTerminalHangsUp) {

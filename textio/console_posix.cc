@@ -26,6 +26,7 @@
 
 #include "textio/code_page.h"
 #include "textio/console.h"
+#include "textio/console_restore.h"
 #include "textio/key_reader.h"
 #include "textio/line_editor.h"
 #include "textio/standard_streams.h"
@@ -36,15 +37,16 @@ namespace {
 
 constexpr int kDefaultColumns = 80;
 
-// The terminal's modes at start, kept for the one restore function, which
-// signal handlers call too: so these are plain statics, set before any of
-// those handlers is installed.
+// The terminal's modes at start and the raw modes of the run, kept for the
+// restore and retake functions, which signal handlers call too: so these
+// are plain statics, set before any of those handlers is installed.
 struct termios gSavedModes;
+struct termios gRawModes;
 int gTerminalFd = -1;
 volatile std::sig_atomic_t gModesSaved = 0;
-// Set by SIGWINCH; the console reads the new width before it next writes.
+// Set by SIGWINCH and on continuing; the console reads the width again
+// before it next writes.
 volatile std::sig_atomic_t gWidthChanged = 0;
-std::terminate_handler gPreviousTerminate = nullptr;
 
 // Puts the terminal back in the modes it had at start. Idempotent and
 // async-signal-safe: it calls nothing but tcsetattr.
@@ -52,49 +54,18 @@ void restoreTerminalModes() {
   if (gModesSaved) ::tcsetattr(gTerminalFd, TCSANOW, &gSavedModes);
 }
 
-extern "C" void restoreAtExit() { restoreTerminalModes(); }
-
-// For the signals that end the process. The handler is installed with
-// SA_RESETHAND, so the signal raised again here takes its default action
-// as soon as the handler returns.
-extern "C" void onEndingSignal(int signalNumber) {
-  const int savedErrno = errno;
-  restoreTerminalModes();
-  ::raise(signalNumber);
-  errno = savedErrno;
+// Takes the terminal again after the process was stopped: the shell has
+// set its own modes meanwhile, and the window may have changed.
+void retakeTerminal() {
+  if (!gModesSaved) return;
+  ::tcsetattr(gTerminalFd, TCSANOW, &gRawModes);
+  gWidthChanged = 1;
 }
 
 extern "C" void onWindowChange(int) { gWidthChanged = 1; }
 
-[[noreturn]] void onTerminate() {
-  restoreTerminalModes();
-  if (gPreviousTerminate != nullptr) gPreviousTerminate();
-  std::abort();
-}
-
-// Makes every way out of the process that can be caught restore the
-// terminal: exit, std::terminate, and the signals that end the process by
-// default. A signal that was ignored at start (as under nohup) stays
-// ignored.
 void installRestoreHooks() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-
-  std::atexit(restoreAtExit);
-  gPreviousTerminate = std::set_terminate(onTerminate);
-
-  for (int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
-    struct sigaction current {};
-    if (::sigaction(signalNumber, nullptr, &current) != 0) continue;
-    if (current.sa_handler == SIG_IGN) continue;
-    struct sigaction action {};
-    action.sa_handler = onEndingSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
-    ::sigaction(signalNumber, &action, nullptr);
-  }
-
+  restoreConsoleOnExit(restoreTerminalModes, retakeTerminal);
   struct sigaction resize {};
   resize.sa_handler = onWindowChange;
   sigemptyset(&resize.sa_mask);
@@ -218,11 +189,6 @@ class TerminalConsole final : public ConsoleText, private EditorScreen {
 
 TerminalConsole::TerminalConsole(int fd, const termios& modes)
     : fd_(fd), input_(fd), keys_(input_) {
-  gSavedModes = modes;
-  gTerminalFd = fd;
-  gModesSaved = 1;
-  installRestoreHooks();
-
   termios raw = modes;
   // No line editing, echo or signals from keys; CR and LF reach the
   // program as typed, and Ctrl+S / Ctrl+Q are plain keys.
@@ -231,6 +197,12 @@ TerminalConsole::TerminalConsole(int fd, const termios& modes)
   raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+
+  gSavedModes = modes;
+  gRawModes = raw;
+  gTerminalFd = fd;
+  gModesSaved = 1;
+  installRestoreHooks();
   // TCSADRAIN, not TCSAFLUSH: keys typed before the prompt are kept.
   ::tcsetattr(fd_, TCSADRAIN, &raw);
 

@@ -27,6 +27,7 @@
 
 #include "textio/code_page.h"
 #include "textio/console.h"
+#include "textio/console_restore.h"
 #include "textio/key_event.h"
 #include "textio/key_reader.h"
 #include "textio/line_editor.h"
@@ -189,7 +190,6 @@ struct SavedConsole {
 };
 
 SavedConsole gSaved;
-std::terminate_handler gPreviousTerminate = nullptr;
 
 void restoreConsole() {
   if (!gSaved.active) return;
@@ -202,21 +202,9 @@ void restoreConsole() {
   }
 }
 
-void restoreAtExit() { restoreConsole(); }
-
-[[noreturn]] void onTerminate() {
-  restoreConsole();
-  if (gPreviousTerminate != nullptr) gPreviousTerminate();
-  std::abort();
-}
-
-void installRestoreHooks() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  std::atexit(restoreAtExit);
-  gPreviousTerminate = std::set_terminate(onTerminate);
-}
+// A Windows process is never suspended behind the program's back: there is
+// nothing to take again.
+void retakeConsole() {}
 
 bool isConsole(HANDLE handle) {
   DWORD mode = 0;
@@ -298,7 +286,7 @@ Win32Console::Win32Console(HANDLE input) : input_(input) {
   ::GetConsoleMode(input_, &gSaved.inputMode);
   gSaved.cursorSaved = ::GetConsoleCursorInfo(output_, &gSaved.cursor) != 0;
   gSaved.active = true;
-  installRestoreHooks();
+  restoreConsoleOnExit(restoreConsole, retakeConsole);
 
   ::SetConsoleMode(input_, 0);
   gSaved.handlerInstalled =

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <utility>
 
 #include "textio/code_page.h"
@@ -49,6 +50,7 @@ int errorNumberFor(int error, const std::string& name) {
       return kPermissionDenied;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:  // past the process's file size limit
       return kDiskFull;
     case EMFILE:
     case ENFILE:
@@ -77,6 +79,11 @@ int descriptorOf(std::intptr_t native) { return static_cast<int>(native); }
 // peer must not hang the program), takes the exclusive lock, and returns
 // the descriptor with its file status. On failure nothing is left open.
 int openLocked(const std::string& cp1252Name, int flags, struct stat& info) {
+  // A write past the process's file size limit must fail with EFBIG, as a
+  // full disk fails, instead of ending the process.
+  static const bool sizeLimitSignalIgnored =
+      std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+  (void)sizeLimitSignalIgnored;
   const std::string name = convertCp1252ToUtf8(cp1252Name);
   const int fd =
       ::open(name.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);

@@ -1,0 +1,44 @@
+#include "textio/console_restore.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <exception>
+
+namespace listvars {
+namespace {
+
+// Lock-free atomics, so that signal handlers may read them.
+std::atomic<void (*)()> gRestore{nullptr};
+std::atomic<void (*)()> gRetake{nullptr};
+std::terminate_handler gPreviousTerminate = nullptr;
+
+extern "C" void restoreAtExit() { runConsoleRestore(); }
+
+[[noreturn]] void onTerminate() {
+  runConsoleRestore();
+  if (gPreviousTerminate != nullptr) gPreviousTerminate();
+  std::abort();
+}
+
+}  // namespace
+
+void runConsoleRestore() {
+  if (void (*restore)() = gRestore.load()) restore();
+}
+
+void runConsoleRetake() {
+  if (void (*retake)() = gRetake.load()) retake();
+}
+
+void restoreConsoleOnExit(void (*restore)(), void (*retake)()) {
+  gRestore.store(restore);
+  gRetake.store(retake);
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  std::atexit(restoreAtExit);
+  gPreviousTerminate = std::set_terminate(onTerminate);
+  catchEndingSignals();
+}
+
+}  // namespace listvars
