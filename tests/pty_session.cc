@@ -205,7 +205,7 @@ PipeRun runWithoutTerminal(std::string_view input, const std::string& directory,
 }
 
 CommandRun runWithArguments(const std::vector<std::string>& arguments,
-                            const std::string& directory) {
+                            const std::string& directory, bool readerGoesAway) {
   ChildOptions options;
   options.command = {LISTVARS_EXE};
   options.command.insert(options.command.end(), arguments.begin(),
@@ -214,6 +214,7 @@ CommandRun runWithArguments(const std::vector<std::string>& arguments,
   options.holdInputOpen = true;
   options.captureStdout = true;
   options.captureStderr = true;
+  options.readerGoesAway = readerGoesAway;
   ChildProcess child(options);
   CommandRun run;
   const Clock::time_point deadline =

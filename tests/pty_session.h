@@ -125,9 +125,11 @@ struct CommandRun {
 
 // Runs listvars with `arguments` in `directory`, without a terminal. Its
 // standard input is a pipe that the test holds open and never writes to,
-// so a program that read it would wait until the deadline.
+// so a program that read it would wait until the deadline. When
+// `readerGoesAway`, nobody reads its standard output.
 CommandRun runWithArguments(const std::vector<std::string>& arguments,
-                            const std::string& directory);
+                            const std::string& directory,
+                            bool readerGoesAway = false);
 
 // Replays the console's output on a screen of `columns` columns and
 // unlimited rows. It knows printable characters (one column each), CR, LF,

@@ -67,6 +67,19 @@ TEST(ScriptTest, AMissingListingIsOneLineOnStandardErrorAndTheOthersGoOn) {
   EXPECT_FALSE(pathExists(dir.file("b-Liste Variables.txt")));
 }
 
+TEST(ScriptTest, AReaderThatGoesAwayDoesNotCostTheLaterReports) {
+  TempDir dir;
+  const std::string listing = readBytes(kExamples + "line3.txt");
+  writeBytes(dir.file("a.txt"), listing);
+  writeBytes(dir.file("b.txt"), listing);
+  const CommandRun run =
+      runWithArguments({"a", "b"}, dir.path(), /*readerGoesAway=*/true);
+  EXPECT_EQ(exitStatusOf(run), 0) << "wait status " << run.status;
+  EXPECT_EQ(run.errors, "");
+  EXPECT_TRUE(pathExists(dir.file("a-Liste Variables.txt")));
+  EXPECT_TRUE(pathExists(dir.file("b-Liste Variables.txt")));
+}
+
 TEST(ScriptTest, TheCsvReportKeepsAwkwardNamesByteForByte) {
   TempDir dir;
   // Names with a control byte, a leading and a trailing space, a double
