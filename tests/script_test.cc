@@ -142,6 +142,14 @@ TEST(ScriptTest, NamesAreWindows1252AndNothingElse) {
                           "dz-Liste Variables.txt")));
 }
 
+TEST(ScriptTest, AnArgumentThatIsNotUtf8IsReadAsWindows1252) {
+  TempDir dir;
+  writeBytes(dir.file("caf\xC3\xA9.txt"), readBytes(kExamples + "line3.txt"));
+  const CommandRun run = runWithArguments({"caf\xE9"}, dir.path());
+  EXPECT_EQ(exitStatusOf(run), 0) << run.errors;
+  EXPECT_TRUE(pathExists(dir.file("caf\xC3\xA9-Liste Variables.txt")));
+}
+
 TEST(ScriptTest, BadUsageGivesTwoAndTouchesNothing) {
   const std::vector<std::vector<std::string>> kCases = {
       {"--bogus", "line3"},
