@@ -6,18 +6,12 @@
 #include <vector>
 
 #include "app/main_dialogue.h"
+#include "tests/string_sink.h"
 #include "tests/temp_dir.h"
 #include "textio/run_error.h"
 
 namespace listvars {
 namespace {
-
-// A ByteSink that keeps what it is given.
-class StringSink final : public ByteSink {
- public:
-  void writeBytes(std::string_view bytes) override { text += bytes; }
-  std::string text;
-};
 
 std::string describe(const std::vector<std::u32string>& arguments) {
   std::string out;
@@ -99,11 +93,12 @@ TEST(CommandLineTest, BadUsageNamesWhatIsWrongOnStandardError) {
     EXPECT_EQ(runCommand(planCommand(c.arguments), output, errors),
               kExitBadUsage)
         << describe(c.arguments);
-    EXPECT_EQ(output.text, "");
-    EXPECT_EQ(errors.text.substr(0, errors.text.find('\n') + 1), c.firstLine);
-    EXPECT_NE(errors.text.find("Usage : listvars [--csv] [--] NOM..."),
+    EXPECT_EQ(output.written, "");
+    EXPECT_EQ(errors.written.substr(0, errors.written.find('\n') + 1),
+              c.firstLine);
+    EXPECT_NE(errors.written.find("Usage : listvars [--csv] [--] NOM..."),
               std::string::npos)
-        << errors.text;
+        << errors.written;
   }
 }
 
@@ -111,17 +106,18 @@ TEST(CommandLineTest, HelpAndVersionGoToStandardOutput) {
   StringSink output;
   StringSink errors;
   EXPECT_EQ(runCommand(planCommand({U"-V"}), output, errors), kExitDone);
-  EXPECT_EQ(output.text, "listvars 1.1.0\n");
+  EXPECT_EQ(output.written, "listvars 1.1.0\n");
 
-  output.text.clear();
+  output.written.clear();
   EXPECT_EQ(runCommand(planCommand({U"--help"}), output, errors), kExitDone);
-  EXPECT_EQ(output.text.rfind("Usage : listvars [--csv] [--] NOM...\n", 0), 0u)
-      << output.text;
+  EXPECT_EQ(output.written.rfind("Usage : listvars [--csv] [--] NOM...\n", 0),
+            0u)
+      << output.written;
   for (const char* part : {"--csv", "--version", "Codes de sortie", "255",
                            "Variable;Translator"}) {
-    EXPECT_NE(output.text.find(part), std::string::npos) << part;
+    EXPECT_NE(output.written.find(part), std::string::npos) << part;
   }
-  EXPECT_EQ(errors.text, "");
+  EXPECT_EQ(errors.written, "");
 }
 
 const std::string kListing =
@@ -156,9 +152,9 @@ TEST(CommandLineTest, EachListingIsHandledAndAFailureDoesNotStopTheOthers) {
                             "Nbre variables utilis\xC3\xA9"
                             "es :  3 \n"
                             "liste des variables dans : ";
-  EXPECT_EQ(output.text, a + lines + a + "-Liste Variables.txt\n" + c + lines +
-                             c + "-Liste Variables.txt\n");
-  EXPECT_EQ(errors.text,
+  EXPECT_EQ(output.written, a + lines + a + "-Liste Variables.txt\n" + c +
+                                lines + c + "-Liste Variables.txt\n");
+  EXPECT_EQ(errors.written,
             "listvars: " + missing +
                 ".txt: Fichier non-trouv\xC3\xA9 :inexistant ou mal "
                 "orthographi\xC3\xA9. \n"
@@ -182,7 +178,7 @@ TEST(CommandLineTest, EveryListingThatWorksGivesZero) {
   EXPECT_EQ(
       runCommand(planCommand({U"--csv", name, name + U".txt"}), output, errors),
       kExitDone);
-  EXPECT_EQ(errors.text, "");
+  EXPECT_EQ(errors.written, "");
   EXPECT_EQ(readBytes(a + "-Liste Variables.csv"),
             "\xEF\xBB\xBFVariable;Translator\r\n"
             "A1;001.001\r\n"

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "tests/string_sink.h"
 #include "textio/console.h"
 
 namespace listvars {
@@ -29,12 +30,6 @@ class StringSource final : public ByteSource {
  private:
   std::string bytes_;
   std::size_t taken_ = 0;
-};
-
-class StringSink final : public ByteSink {
- public:
-  void writeBytes(std::string_view bytes) override { written += bytes; }
-  std::string written;
 };
 
 TEST(StreamConsoleTest, ReadsTheFieldUpToTheLineFeed) {
