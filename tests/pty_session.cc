@@ -70,7 +70,9 @@ PtySession::~PtySession() {
 }
 
 void PtySession::send(std::string_view keys) {
-  while (!keys.empty() && master_ >= 0) {
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::milliseconds(kDeadlineMs);
+  while (!keys.empty() && master_ >= 0 && msLeft(deadline) > 0) {
     const ssize_t written = ::write(master_, keys.data(), keys.size());
     if (written > 0) {
       keys.remove_prefix(static_cast<std::size_t>(written));

@@ -54,7 +54,8 @@ class PtySession {
   // The program's process id.
   pid_t pid() const { return child_ ? child_->pid() : -1; }
 
-  // Types `keys` on the terminal's keyboard.
+  // Types `keys` on the terminal's keyboard. Gives up on what the terminal
+  // has not taken by the deadline.
   void send(std::string_view keys);
 
   // Reads the screen output until `text` appears after the end of the last

@@ -159,6 +159,10 @@ TEST(TerminalTest, EchoesAndEditsTheTypedName) {
       // Ctrl+\ and Tab are ignored while typing.
       {80, "a\x1b[Ab\x1b[1;5C\x03\x1a\x1c\tc\x1bOP\x1b[15~\x1bqd\r", "abcd",
        "abcd", "abcd"},
+      // The Linux console's F1 to F5.
+      {80, "a\x1b[[Ab\x1b[[Ec\r", "abc", "abc", "abc"},
+      // LF (Ctrl+J) is Enter too.
+      {80, "ab\n", "ab", "ab", "ab"},
       {80, "caf\xC3\xA9\r", "caf\xC3\xA9", "caf\xC3\xA9", "caf\xC3\xA9"},
       {80, "  \"x, y\" z\r", "  \"x, y\" z", "x, y", "x, y"},
       {80, "ab , cd\r", "ab , cd", "ab", "ab"},
@@ -199,6 +203,55 @@ TEST(TerminalTest, EchoesAndEditsTheTypedName) {
     EXPECT_NE(session.waitForExit(), -1);
     expectModesRestored(session);
   }
+}
+
+// A name and Enter typed while the program was still starting, with the
+// terminal in its line mode, which turned CR into LF.
+TEST(TerminalTest, AcceptsANameTypedBeforeTheStart) {
+  TempDir dir;
+  writeBytes(dir.file("abc.txt"), "hello");
+  PtySession session({80, 24, dir.path()});
+  ASSERT_TRUE(session.started());
+  // No wait for the prompt: what arrives now meets the line mode.
+  session.send("abc\r");
+  ASSERT_TRUE(session.waitFor("abc.txt = 5  bytes.\r\n"))
+      << showBytes(session.output());
+  ASSERT_TRUE(session.waitFor(kClosing + "\r\n"));
+  session.send("x");
+  EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(0));
+  expectModesRestored(session);
+}
+
+// A terminal that sends CR LF for Enter: the LF does not end the final
+// wait on its own.
+TEST(TerminalTest, CarriageReturnAndLineFeedAreOneEnter) {
+  TempDir dir;
+  PtySession session({80, 24, dir.path()});
+  ASSERT_TRUE(session.waitFor(kLine3));
+  session.send("missing\r\n");
+  ASSERT_TRUE(session.waitFor(kClosing + "\r\n"));
+  EXPECT_EQ(session.waitForExit(300), -1) << "the final wait was skipped";
+  session.send("\r\n");
+  EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(1));
+  expectModesRestored(session);
+}
+
+// A paste far larger than the terminal's buffer: the name, Enter, and
+// 1,500 command lines. The terminal hands them over as the program reads;
+// none may be left for the shell.
+TEST(TerminalTest, APasteLargerThanTheTerminalBufferIsDroppedWhole) {
+  TempDir dir;
+  PtySession session({80, 24, dir.path()});
+  ASSERT_TRUE(session.waitFor(kLine3));
+  std::string paste = "missing\r";
+  for (int i = 0; i < 1500; ++i) {
+    paste += "echo pasted " + std::to_string(i) + "\r";
+  }
+  ASSERT_GT(paste.size(), 24000u);
+  session.send(paste);
+  EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(1));
+  expectModesRestored(session);
+  EXPECT_EQ(session.takeUnreadInput(), "");
 }
 
 TEST(TerminalTest, ErasesAcrossARowBoundaryWithCursorMoves) {

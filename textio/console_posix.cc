@@ -15,6 +15,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -36,6 +37,10 @@ namespace listvars {
 namespace {
 
 constexpr int kDefaultColumns = 80;
+// After the final key, input is dropped until none has come for kQuietMs,
+// for kDrainLimitMs at most.
+constexpr int kQuietMs = 100;
+constexpr int kDrainLimitMs = 2000;
 
 // The terminal's modes at start and the raw modes of the run, kept for the
 // restore and retake functions, which signal handlers call too: so these
@@ -177,6 +182,7 @@ class TerminalConsole final : public ConsoleText, private EditorScreen {
   void refreshWidth();
   void newLine();
   void send();
+  void discardInputUntilQuiet();
 
   int fd_;
   FdByteSource input_;
@@ -293,7 +299,31 @@ void TerminalConsole::waitForKey() {
   keys_.next();  // any key ends the wait, and so does a hang-up
   keys_.discardPending();
   // Whatever else was typed must not reach the shell after the program.
+  // A paste larger than the terminal's buffer is still arriving: it is
+  // read and dropped until the terminal has been quiet for a moment.
+  discardInputUntilQuiet();
   ::tcflush(fd_, TCIFLUSH);
+}
+
+void TerminalConsole::discardInputUntilQuiet() {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::milliseconds(kDrainLimitMs);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - Clock::now());
+    if (left.count() <= 0) return;
+    pollfd ready{fd_, POLLIN, 0};
+    const int count =
+        ::poll(&ready, 1,
+               static_cast<int>(std::min<long long>(left.count(), kQuietMs)));
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0 || (ready.revents & POLLIN) == 0) return;
+    char buffer[4096];
+    const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got <= 0) return;  // the terminal has hung up
+  }
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ int continuationsAfter(unsigned char lead) {
 }  // namespace
 
 Key keyForChar(char32_t ch) {
-  if (ch == U'\r') return Key{Key::Kind::kEnter};
+  if (ch == U'\r' || ch == U'\n') return Key{Key::Kind::kEnter};
   if (ch == 0x08 || ch == 0x7F) return Key{Key::Kind::kBackspace};
   if (ch < 0x20 || (ch >= 0x80 && ch <= 0x9F)) return Key{Key::Kind::kIgnored};
   return Key{Key::Kind::kChar, ch};
@@ -54,6 +54,10 @@ Key KeyReader::next() {
         break;
     }
     for (char32_t ch : chars) {
+      // A terminal that ends lines with CR LF sends both for one Enter.
+      const bool secondHalfOfEnter = afterCarriageReturn_ && ch == U'\n';
+      afterCarriageReturn_ = ch == U'\r';
+      if (secondHalfOfEnter) continue;
       // ESC is ASCII, so the decoder gives it last: the characters before
       // it are queued first, in order.
       if (ch == kEsc) {
@@ -89,8 +93,22 @@ void KeyReader::skipEscapeSequence() {
   ByteRead next = read(kSequenceTimeoutMs);
   while (next.status == ByteRead::Status::kByte) {
     const unsigned char byte = next.byte;
-    if (byte == '[' || byte == 'O') {
-      // A control sequence, or SS3 as cursor and function keys send it.
+    if (byte == '[') {
+      // The Linux console sends F1 to F5 as ESC [ [ and one letter.
+      next = read(kSequenceTimeoutMs);
+      if (next.status == ByteRead::Status::kByte && next.byte == '[') {
+        skipLinuxFunctionKey();
+        return;
+      }
+      if (next.status == ByteRead::Status::kByte) {
+        pushBack(next.byte);
+        skipControlSequence();
+      }
+      noteClosed(next);
+      return;
+    }
+    if (byte == 'O') {
+      // SS3, as cursor and function keys send it.
       skipControlSequence();
       return;
     }
@@ -122,6 +140,17 @@ void KeyReader::skipControlSequence() {
     if (next.byte >= 0x20 && next.byte <= 0x3F) continue;
     if (next.byte < 0x40 || next.byte > 0x7E) pushBack(next.byte);
     return;
+  }
+}
+
+// The one byte after ESC [ [. A byte that cannot end a sequence is read
+// again as input.
+void KeyReader::skipLinuxFunctionKey() {
+  const ByteRead next = read(kSequenceTimeoutMs);
+  if (next.status != ByteRead::Status::kByte) {
+    noteClosed(next);
+  } else if (next.byte < 0x40 || next.byte > 0x7E) {
+    pushBack(next.byte);
   }
 }
 

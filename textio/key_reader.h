@@ -1,6 +1,7 @@
 // Keys from the bytes that a terminal sends. UTF-8 is decoded (a byte that
 // is not valid UTF-8 stands for its Windows-1252 character), Enter and
-// Backspace are recognised, other control characters are reported as
+// Backspace are recognised (CR LF is one Enter), other control characters
+// are reported as
 // ignored keys, and escape sequences (cursor and function keys, Alt with a
 // key, a lone Esc, strings that the terminal sends) are consumed whole by
 // the ECMA-48 grammar, so that none of their bytes turns into typed text.
@@ -41,9 +42,10 @@ struct Key {
   char32_t ch = 0;  // the character of a kChar key
 };
 
-// Returns the key for one decoded character: CR is Enter, BS and DEL are
-// Backspace, every other C0 or C1 control is ignored, and anything else is
-// a character.
+// Returns the key for one decoded character: CR and LF are Enter (a
+// terminal still in its line mode when the key was typed turned CR into
+// LF), BS and DEL are Backspace, every other C0 or C1 control is ignored,
+// and anything else is a character.
 Key keyForChar(char32_t ch);
 
 // Reads keys from a ByteSource.
@@ -69,6 +71,7 @@ class KeyReader {
   void pushBack(unsigned char byte);
   void skipEscapeSequence();
   void skipControlSequence();
+  void skipLinuxFunctionKey();
   bool skipControlString(ByteRead& next);
   void skipCharacter(unsigned char lead);
   void noteClosed(const ByteRead& result);
@@ -78,6 +81,7 @@ class KeyReader {
   std::deque<Key> pending_;
   int pushedBack_ = -1;  // a byte read too far, or -1
   bool closed_ = false;
+  bool afterCarriageReturn_ = false;  // the last character was CR
 };
 
 }  // namespace listvars

@@ -104,7 +104,11 @@ TEST(KeyReaderTest, TurnsBytesIntoKeys) {
       {{""}, "<C>"},
       {{"\x7f\x08"}, "<B><B><C>"},
       // Other controls, Ctrl+C, Ctrl+Z and Ctrl+\ included, are ignored.
-      {{"\x03\x1a\x1c\t\n"s + '\0'}, "<I><I><I><I><I><I><C>"},
+      {{"\x03\x1a\x1c\t\x0b"s + '\0'}, "<I><I><I><I><I><I><C>"},
+      // LF is Enter too; after CR it belongs to the same Enter.
+      {{"a\nb\r\nc\n\n\r\r"}, "a<E>b<E>c<E><E><E><E><C>"},
+      {{"\r", "\n"}, "<E><C>"},
+      {{"\r\x1b[A\n"}, "<E><I><E><C>"},
       // UTF-8, and bytes that are not UTF-8 as Windows-1252.
       {{"caf\xC3\xA9"}, "caf\xC3\xA9<C>"},
       {{"\xE2\x82\xAC\xF0\x9F\x98\x80"}, "\xE2\x82\xAC\xF0\x9F\x98\x80<C>"},
@@ -124,6 +128,12 @@ TEST(KeyReaderTest, TurnsBytesIntoKeys) {
         "x"},
        "<I>x<C>"},
       {{"\x1bOPx"}, "<I>x<C>"},
+      // The Linux console's F1 to F5: ESC [ [ and one letter.
+      {{"\x1b[[Ax\x1b[[Ey"}, "<I>x<I>y<C>"},
+      {{"\x1b[[", "x"}, "<I>x<C>"},
+      {{"\x1b[[\rx"}, "<I><E>x<C>"},
+      {{"\x1b[["}, "<I><C>"},
+      {{"\x1b[", "[Ax"}, "<I>[Ax<C>"},
       {{"\x1bOHx\x1bOF"}, "<I>x<I><C>"},
       {{"\x1b]0;title\x07x"}, "<I>x<C>"},
       {{"\x1b]11;rgb:0/0/0\x1b\\x"}, "<I>x<C>"},
@@ -201,7 +211,7 @@ TEST(KeyReaderTest, KeyForChar) {
     char32_t ch;
     const char* expected;
   } kCases[] = {
-      {U'\r', "<E>"}, {U'\n', "<I>"}, {0x08, "<B>"},      {0x7F, "<B>"},
+      {U'\r', "<E>"}, {U'\n', "<E>"}, {0x08, "<B>"},      {0x7F, "<B>"},
       {0x1B, "<I>"},  {0x00, "<I>"},  {0x1F, "<I>"},      {0x80, "<I>"},
       {0x9F, "<I>"},  {U' ', " "},    {0xA0, "\xC2\xA0"}, {U'~', "~"},
   };
