@@ -144,7 +144,9 @@ TEST(HostileFilesTest, FilesThatCannotBeUsedAreShownAndLeftAlone) {
       {"a report on a full device", "x",
        [](const TempDir& dir) {
          writeBytes(dir.file("x.txt"), kListing);
-         ::symlink("/dev/full", dir.file("x-Liste Variables.txt").c_str());
+         EXPECT_EQ(
+             ::symlink("/dev/full", dir.file("x-Liste Variables.txt").c_str()),
+             0);
          return nullptr;
        },
        failedRun(listingLines("x"), "Erreur :  61 ")},

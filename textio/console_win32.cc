@@ -14,8 +14,12 @@
 // Typed keys are read as key records from "CONIN$" in input mode 0: the
 // console neither edits nor echoes the line, and the program echoes every
 // stored character itself. While the program runs, the control handler
-// answers Ctrl+C, Ctrl+Break and the close event as handled, and the
-// window's Close command is taken out of its system menu.
+// answers Ctrl+C, Ctrl+Break and the close event as handled, and the Close
+// command is taken out of the system menu of the console's own window. That
+// withdraws a classic console window's Close button and menu command; any
+// close that still reaches the console (Windows Terminal, End Task) ends
+// the program, since the system ends a process once it has answered the
+// close event.
 #include <windows.h>
 
 #include <cstdlib>
@@ -23,7 +27,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "textio/code_page.h"
 #include "textio/console.h"
@@ -40,11 +43,6 @@ namespace {
 
 // How often the final wait looks at the input buffer.
 constexpr DWORD kWaitPollMs = 20;
-// How long the console takes to show a new title on its window.
-constexpr DWORD kTitleSettleMs = 200;
-// Appended to the title for a moment, so that the window can be told from
-// every other one.
-constexpr std::wstring_view kTitleMark = L"       ";
 // Where the Close command goes back when its place is not known.
 constexpr UINT kDefaultClosePosition = 6;
 
@@ -118,23 +116,6 @@ BOOL WINAPI answerControlEvent(DWORD event) {
   }
 }
 
-// Finds the console's window by its title, made unique for a moment. A
-// console without a title (as Wine gives a program in a Unix terminal) has
-// no window that a user could close, and its title is left alone.
-HWND findConsoleWindow() {
-  std::vector<wchar_t> buffer(32768);
-  const DWORD length =
-      ::GetConsoleTitleW(buffer.data(), static_cast<DWORD>(buffer.size()));
-  if (length == 0 || length >= buffer.size()) return nullptr;
-  const std::wstring title(buffer.data(), length);
-  const std::wstring unique = title + std::wstring(kTitleMark);
-  if (!::SetConsoleTitleW(unique.c_str())) return nullptr;
-  ::Sleep(kTitleSettleMs);
-  const HWND window = ::FindWindowW(nullptr, unique.c_str());
-  ::SetConsoleTitleW(title.c_str());
-  return window;
-}
-
 // The window's Close command while it is taken out of the system menu.
 struct RemovedClose {
   HWND window = nullptr;
@@ -142,11 +123,15 @@ struct RemovedClose {
   std::wstring text = L"Close";
 };
 
-// Takes the Close command out of the console window's system menu; does
-// nothing where there is no window or no such command.
+// Takes the Close command out of the system menu of this process's own
+// console window, the one that GetConsoleWindow names; no window is ever
+// looked up by its title, which another program's window may share. Does
+// nothing where there is no window (Wine in a Unix terminal) or no such
+// command. Under Windows Terminal the window is a hidden one of the
+// console's own, and the change has no visible effect.
 RemovedClose removeCloseCommand() {
   RemovedClose removed;
-  const HWND window = findConsoleWindow();
+  const HWND window = ::GetConsoleWindow();
   const HMENU menu = window ? ::GetSystemMenu(window, FALSE) : nullptr;
   if (menu == nullptr) return removed;
   const int count = ::GetMenuItemCount(menu);
@@ -166,8 +151,12 @@ RemovedClose removeCloseCommand() {
   return removed;
 }
 
+// Puts the Close command back, on the window that it was taken from and
+// only while that is still this process's console window.
 void restoreCloseCommand(const RemovedClose& removed) {
-  if (removed.window == nullptr) return;
+  if (removed.window == nullptr || removed.window != ::GetConsoleWindow()) {
+    return;
+  }
   const HMENU menu = ::GetSystemMenu(removed.window, FALSE);
   if (menu == nullptr) return;
   ::InsertMenuW(menu, removed.position, MF_BYPOSITION | MF_STRING, SC_CLOSE,
