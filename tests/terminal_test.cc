@@ -273,19 +273,33 @@ TEST(TerminalTest, ErasesAcrossARowBoundaryWithCursorMoves) {
   expectModesRestored(session);
 }
 
+// Backspace blanks as many cells as the character took: two for a wide
+// one, an emoji included.
 TEST(TerminalTest, BackspaceOnTheSameRowAndWithNothingTyped) {
-  TempDir dir;
-  PtySession session({80, 24, dir.path()});
-  ASSERT_TRUE(session.waitFor(kLine3));
-  session.send(
-      "\x7f"
-      "ab\x08\r");
-  ASSERT_TRUE(session.waitFor(kClosing + "\r\n"));
-  EXPECT_EQ(showBytes(session.output()),
-            showBytes(kPrompt + "ab\x1b[68G \x1b[68G\r\n \r\n" + kNotFound +
-                      "\r\n \r\n" + kClosing + "\r\n"));
-  session.send("x");
-  EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(1));
+  const struct {
+    std::string keys;
+    std::string echo;
+  } kCases[] = {
+      {"\x7f"
+       "ab\x08\r",
+       "ab\x1b[68G \x1b[68G"},
+      {"ab\xE4\xB8\x96\x7f\r", "ab\xE4\xB8\x96\x1b[69G  \x1b[69G"},
+      {"ab\xF0\x9F\x9A\x80\x7f\r", "ab\xF0\x9F\x9A\x80\x1b[69G  \x1b[69G"},
+      {"ab\xE2\x9C\x85\x7f\r", "ab\xE2\x9C\x85\x1b[69G  \x1b[69G"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(showBytes(c.keys));
+    TempDir dir;
+    PtySession session({80, 24, dir.path()});
+    ASSERT_TRUE(session.waitFor(kLine3));
+    session.send(c.keys);
+    ASSERT_TRUE(session.waitFor(kClosing + "\r\n"));
+    EXPECT_EQ(showBytes(session.output()),
+              showBytes(kPrompt + c.echo + "\r\n \r\n" + kNotFound +
+                        "\r\n \r\n" + kClosing + "\r\n"));
+    session.send("x");
+    EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(1));
+  }
 }
 
 TEST(TerminalTest, FollowsAWindowResize) {

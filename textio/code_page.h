@@ -1,9 +1,8 @@
 // Character conversions at the console's edge. The program's texts are
 // Windows-1252 bytes; terminals and pipes speak UTF-8; typed input is held
 // as Unicode characters until it becomes a text. This module maps between
-// the three on every platform, and tells how many terminal columns a
-// character takes. A character that Windows-1252 lacks is never replaced by
-// a look-alike: it becomes "?", which no file name may hold.
+// the three on every platform. A character that Windows-1252 lacks is never
+// replaced by a look-alike: it becomes "?", which no file name may hold.
 #ifndef LISTVARS_TEXTIO_CODE_PAGE_H_
 #define LISTVARS_TEXTIO_CODE_PAGE_H_
 
@@ -35,10 +34,6 @@ std::string convertCp1252ToUtf8(std::string_view text);
 // Returns the UTF-16 form of the Windows-1252 text `text`: one unit for
 // each byte.
 std::u16string convertCp1252ToUtf16(std::string_view text);
-
-// Returns the number of terminal columns that `ch` takes: 0 for combining
-// marks and zero-width characters, 2 for the wide East Asian forms, else 1.
-int measureColumns(char32_t ch);
 
 // Decodes UTF-8 one byte at a time. A byte that is not part of a valid
 // sequence (an overlong form, a surrogate, a value above U+10FFFF, a stray

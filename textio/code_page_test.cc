@@ -145,22 +145,6 @@ TEST(CodePageTest, WritesUtf8) {
   EXPECT_EQ(convertCp1252ToUtf8(""), "");
 }
 
-TEST(CodePageTest, MeasuresColumns) {
-  const struct {
-    char32_t ch;
-    int expected;
-  } kCases[] = {
-      {U'a', 1},    {0x00E9, 1},  {0x0301, 0}, {0x036F, 0}, {0x0370, 1},
-      {0x200B, 0},  {0x20D7, 0},  {0xFE0F, 0}, {0x1100, 2}, {0x3042, 2},
-      {0x4E2D, 2},  {0xAC00, 2},  {0xD7A4, 1}, {0xFF21, 2}, {0xFF61, 1},
-      {0x1F600, 2}, {0x20000, 2}, {0x2070, 1},
-  };
-  for (const auto& c : kCases) {
-    EXPECT_EQ(measureColumns(c.ch), c.expected)
-        << showChars(std::u32string(1, c.ch));
-  }
-}
-
 TEST(CodePageTest, DecodesUtf8ByteByByte) {
   const struct {
     std::string bytes;

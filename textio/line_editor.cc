@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "textio/code_page.h"
+#include "textio/char_width.h"
 
 namespace listvars {
 

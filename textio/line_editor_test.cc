@@ -146,6 +146,7 @@ TEST(LineEditorTest, ShowsExactlyTheStoredLine) {
       // frees the cell it skipped.
       {10, U"abcdefg\u4E16", {}, {"> abcdefg", "\u4E16"}, 1, 2},
       {10, U"abcdefg\u4E16\bh", {}, {"> abcdefgh"}, 1, 0},
+      {10, U"\U0001F680\u2705x\b\b", {}, {"> \U0001F680"}, 0, 4},
       // A mark sits on the character before it.
       {10, U"e\u0301x\b", {}, {"> e\u0301"}, 0, 3},
       {10, U"e\u0301x\b\b", {}, {"> e"}, 0, 3},
