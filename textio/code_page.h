@@ -1,8 +1,11 @@
 // Character conversions at the console's edge. The program's texts are
 // Windows-1252 bytes; terminals and pipes speak UTF-8; typed input is held
 // as Unicode characters until it becomes a text. This module maps between
-// the three on every platform. A character that Windows-1252 lacks is never
-// replaced by a look-alike: it becomes "?", which no file name may hold.
+// the three on every platform: the Windows console and file names use this
+// table too, never the machine's ANSI code page, so that the program reads
+// the same whatever the machine's language. A character that Windows-1252
+// lacks is never replaced by a look-alike: it becomes "?", which no file
+// name may hold.
 #ifndef LISTVARS_TEXTIO_CODE_PAGE_H_
 #define LISTVARS_TEXTIO_CODE_PAGE_H_
 
