@@ -48,8 +48,9 @@ void processListing(std::string_view typedName, ReportForm form,
   if (typedName.empty()) throw RunError(kBadFileName);
   UsageTable table;
   file.openForInput(listingFileName);
-  std::string listingText = file.readLine();
+  ListingText listing = file.readLine();
   file.close();
+  const std::string_view listingText = listing.view();
 
   console.printItem(listingFileName);
   console.printItem(kSizeEquals);
@@ -58,10 +59,10 @@ void processListing(std::string_view typedName, ReportForm form,
   console.printItem(kSizeUnit);
   console.endLine();
 
-  scanListing(listingText, table, console);
+  scanListing(listing, table, console);
   // The listing is not needed past the scan; give its memory back before
-  // the table is sorted.
-  std::string().swap(listingText);
+  // the table is consolidated.
+  listing = ListingText();
   table.consolidate();
   if (form == ReportForm::kCsv) {
     writeCsvReport(reportFileName, table, file, console);

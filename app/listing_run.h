@@ -6,6 +6,7 @@
 #define LISTVARS_APP_LISTING_RUN_H_
 
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -30,7 +31,8 @@ std::string reportFileNameOf(std::string_view typedName, ReportForm form);
 // line, scans it (which prints the count line), consolidates its rows and
 // writes the report in `form`, which prints the two summary lines. An
 // empty `typedName` raises 64 before any file is touched. A failure raises
-// RunError (or std::bad_alloc) and abandons the run; a file that it left open
+// RunError (or std::bad_alloc or std::length_error) and abandons the run; a
+// file that it left open
 // stays open on `file`.
 void processListing(std::string_view typedName, ReportForm form,
                     ConsoleText& console, TextFile& file);
@@ -43,7 +45,8 @@ std::string errorMessageOf(int number);
 
 // Runs `phases()` and returns 0 when it ends normally, or the number of
 // the failure that ended it: the RunError's number, or 7 (out of memory)
-// for std::bad_alloc. This is the one place where failures are caught.
+// for std::bad_alloc and for std::length_error, a size beyond what memory
+// can hold. This is the one place where failures are caught.
 template <typename Phases>
 int runGuarded(Phases&& phases) {
   try {
@@ -51,6 +54,8 @@ int runGuarded(Phases&& phases) {
   } catch (const RunError& error) {
     return error.number();
   } catch (const std::bad_alloc&) {
+    return kOutOfMemory;
+  } catch (const std::length_error&) {
     return kOutOfMemory;
   }
   return 0;

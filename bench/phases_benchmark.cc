@@ -46,24 +46,29 @@ constexpr std::uint64_t kWrappedLabels = 100 * 1000;
 
 // The generated listing of `megabytes` MB whose labels start again after
 // `labels` translators, made once per size and label count.
-const std::string& listingOf(
+const ListingText& listingOf(
     std::int64_t megabytes,
     std::uint64_t labels = ListingGenerator::kLabelCount) {
-  static std::map<std::pair<std::int64_t, std::uint64_t>, std::string> listings;
+  static std::map<std::pair<std::int64_t, std::uint64_t>, ListingText> listings;
   const auto key = std::make_pair(megabytes, labels);
   auto found = listings.find(key);
   if (found == listings.end()) {
     const auto bytes = static_cast<std::size_t>(megabytes * kMegabyte);
-    found = listings.emplace(key, generateListing(bytes, kSeed, labels)).first;
+    found =
+        listings
+            .emplace(key, ListingText(generateListing(bytes, kSeed, labels)))
+            .first;
   }
   return found->second;
 }
 
-// A table filled by scanning the listing of `megabytes` MB.
+// A table filled by scanning the listing of `megabytes` MB, on as many
+// threads as the program takes for it.
 void scanInto(std::int64_t megabytes, UsageTable& table,
-              std::uint64_t labels = ListingGenerator::kLabelCount) {
+              std::uint64_t labels = ListingGenerator::kLabelCount,
+              int threads = 0) {
   SilentConsole console;
-  scanListing(listingOf(megabytes, labels), table, console);
+  scanListing(listingOf(megabytes, labels), table, console, threads);
 }
 
 void setBytes(benchmark::State& state) {
@@ -71,7 +76,7 @@ void setBytes(benchmark::State& state) {
 }
 
 void BM_FindTranslators(benchmark::State& state) {
-  const std::string& listing = listingOf(state.range(0));
+  const std::string_view listing = listingOf(state.range(0)).view();
   for (auto _ : state) {
     std::vector<std::size_t> starts = findTranslators(listing);
     benchmark::DoNotOptimize(starts.data());
@@ -93,6 +98,20 @@ void BM_ScanListing(benchmark::State& state) {
   setBytes(state);
 }
 BENCHMARK(BM_ScanListing)->Arg(4)->Arg(32)->Unit(benchmark::kMillisecond);
+
+void BM_ScanListingOneThread(benchmark::State& state) {
+  listingOf(state.range(0));
+  for (auto _ : state) {
+    UsageTable table;
+    scanInto(state.range(0), table, ListingGenerator::kLabelCount, 1);
+    benchmark::DoNotOptimize(table.count());
+    state.PauseTiming();
+    table = UsageTable();
+    state.ResumeTiming();
+  }
+  setBytes(state);
+}
+BENCHMARK(BM_ScanListingOneThread)->Arg(32)->Unit(benchmark::kMillisecond);
 
 void BM_Consolidate(benchmark::State& state) {
   listingOf(state.range(0));

@@ -7,7 +7,8 @@
 //   - each section is in ascending byte order, with no line repeated;
 //   - the report file is exactly its header, the two sections and their
 //     counts, and the console shows the matching count and summary lines;
-//   - a second run over the same bytes gives the same bytes.
+//   - a second run over the same bytes, with the listing split between two
+//     threads, gives the same bytes.
 // Listings up to kModelLimit bytes are also run through the slow, literal
 // models of the tests, and the rows, report and console lines must be
 // equal. The same bytes are read back through the file channel too, which
@@ -108,7 +109,7 @@ std::vector<std::string> keysOf(KeySpan keys) {
   return texts;
 }
 
-Outcome runOnce(std::string_view listing) {
+Outcome runOnce(std::string_view listing, int threads) {
   Outcome outcome;
   const std::vector<std::size_t> starts = findTranslators(listing);
   TranslatorRows rows;
@@ -124,7 +125,7 @@ Outcome runOnce(std::string_view listing) {
   UsageTable table;
   ScriptedConsole console;
   TextFile file;
-  scanListing(listing, table, console);
+  scanListing(ListingText(std::string(listing)), table, console, threads);
   table.consolidate();
   outcome.byVariable = keysOf(table.byVariable());
   outcome.byTranslator = keysOf(table.byTranslator());
@@ -255,7 +256,7 @@ void checkReading(std::string_view listing) {
   TextFile file;
   try {
     file.openForInput(gListingPath);
-    const std::string text = file.readLine();
+    const std::string text(file.readLine().view());
     file.close();
     check(text == expected, "the channel read " + std::to_string(text.size()) +
                                 " bytes, not " +
@@ -290,9 +291,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   using namespace listvars;
   const std::string_view listing(reinterpret_cast<const char*>(data), size);
-  const Outcome outcome = runOnce(listing);
+  const Outcome outcome = runOnce(listing, 1);
   checkProperties(listing, outcome);
-  check(runOnce(listing) == outcome, "a second run gave other bytes");
+  check(runOnce(listing, 2) == outcome,
+        "a second run, on two threads, gave other bytes");
   if (size <= kModelLimit) checkAgainstModels(listing, outcome);
   checkReading(listing);
   return 0;

@@ -117,9 +117,24 @@ void UsageTable::append(std::string_view variable,
 }
 
 void UsageTable::closeGroup() {
-  const auto group = rows_.begin() + static_cast<std::ptrdiff_t>(groupStart_);
-  std::sort(group, rows_.end());
-  rows_.erase(std::unique(group, rows_.end()), rows_.end());
+  const auto group = rows_.begin() + groupStart_;
+  if (rows_.end() - group > 16) {
+    std::sort(group, rows_.end());
+    rows_.erase(std::unique(group, rows_.end()), rows_.end());
+  } else {
+    // Most groups are a few rows: sorted by insertion, repetitions dropped.
+    auto end = group;
+    for (auto next = group; next != rows_.end(); ++next) {
+      const PackedKey row = *next;
+      auto hole = end;
+      while (hole != group && row < *(hole - 1)) --hole;
+      if (hole != group && *(hole - 1) == row) continue;
+      std::copy_backward(hole, end, end + 1);
+      *hole = row;
+      ++end;
+    }
+    rows_.erase(end, rows_.end());
+  }
   groupStart_ = rows_.size();
 }
 
@@ -141,13 +156,11 @@ void UsageTable::consolidate() {
     if (rows_[i] < rows_[i - 1]) runs.push_back(i);
   }
   runs.push_back(rows_.size());
-  const auto at = [this](std::size_t i) {
-    return rows_.begin() + static_cast<std::ptrdiff_t>(i);
-  };
   while (runs.size() > 2) {
     std::vector<std::size_t> merged;
     for (std::size_t r = 0; r + 2 < runs.size(); r += 2) {
-      std::inplace_merge(at(runs[r]), at(runs[r + 1]), at(runs[r + 2]));
+      const auto run = rows_.begin();
+      std::inplace_merge(run + runs[r], run + runs[r + 1], run + runs[r + 2]);
       merged.push_back(runs[r]);
     }
     if (runs.size() % 2 == 0) merged.push_back(runs[runs.size() - 2]);
@@ -156,8 +169,7 @@ void UsageTable::consolidate() {
   }
   rows_.erase(std::unique(rows_.begin(), rows_.end()), rows_.end());
 
-  // The variable order: a stable placement by variable code keeps the
-  // labels ascending within each variable.
+  // A stable placement by variable code keeps each variable's labels in order.
   std::vector<std::size_t> slots(kVariableCodes, 0);
   for (const PackedKey& key : rows_) ++slots[variableCode(key)];
   byVariable_.resize(rows_.size());

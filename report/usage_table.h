@@ -1,18 +1,13 @@
 // The usage table: every (variable, translator label) pair that the scanner
-// finds, gathered while the listing is scanned and then consolidated into
-// the distinct pairs in the two orders of the report. A variable name holds
-// at most two bytes and a label exactly seven, so a pair is one PackedKey of
-// twelve bytes and never a heap string.
+// finds, consolidated into the distinct pairs in the report's two orders. A
+// name has at most two bytes and a label seven, so a pair is one PackedKey.
 //
-// Two observations keep consolidate fast. The scanner appends the rows of
-// one translator together, so each group of rows with one label is sorted
-// and rid of repetitions as soon as the next group begins; translators
-// mostly come in label order, so the groups then form one ascending run, or
-// a few that are merged. The variable order comes from one stable counting
-// pass by variable code, which keeps the label order within each variable;
-// only when a variable followed by a space is the beginning of another
-// (such as "A" and "A ") does the label decide between them, and a full
-// sort is used.
+// The scanner appends a translator's rows together, so each group of rows
+// with one label is sorted and rid of repetitions when the next begins; the
+// groups mostly come in label order and form one ascending run, or a few
+// that are merged. The variable order comes from one stable counting pass
+// by variable code; only where a variable and a space begin another (such
+// as "A" and "A ") does the label decide, and a full sort is made.
 #ifndef LISTVARS_REPORT_USAGE_TABLE_H_
 #define LISTVARS_REPORT_USAGE_TABLE_H_
 
@@ -30,17 +25,12 @@ inline constexpr std::size_t kLabelBytes = 7;
 // The longest key: a variable, one space and a label.
 inline constexpr std::size_t kMaxKeyBytes = kMaxVariableBytes + 1 + kLabelBytes;
 
-// A text of at most kMaxKeyBytes bytes held in twelve bytes, such that
-// comparing two PackedKeys gives the text order of their texts (unsigned
-// bytes, and a text that is the beginning of another first). The bytes stand
-// big-endian from the top of `head`, then of `tail`, padded with zero bytes;
-// the length fills the lowest byte of `tail`. Where two padded texts
-// differ, the first difference is either a real one or a nonzero byte of the
-// longer text against padding, which makes the shorter text its beginning;
-// both give the text order. Padded texts that are equal ("A" and "A\0") differ
-// only in how many of their trailing zeros are real, and the length, compared
-// last, puts the shorter first. The empty text, PackedKey{}, is all zero and
-// so the smallest key.
+// A text of at most kMaxKeyBytes bytes in twelve bytes, ordered as the texts
+// are (unsigned bytes; a text that begins another first). The bytes stand
+// from the top of `head`, then of `tail`, padded with zeros, and the length
+// fills the lowest byte of `tail`: a first difference of padded texts is a
+// real one or a longer text's byte against padding, and equal padded texts
+// ("A", "A\0") are ordered by the length. PackedKey{} is the empty text.
 class PackedKey {
  public:
   // Packs `text`, which holds at most kMaxKeyBytes bytes; further bytes are
@@ -89,8 +79,7 @@ class PackedKey {
   }
 
  private:
-  // Three words rather than a 64-bit and a 32-bit one, so that a key takes
-  // twelve bytes and not sixteen with alignment.
+  // Three 32-bit words: twelve bytes, where a 64-bit one would align to 16.
   std::uint32_t words_[3] = {0, 0, 0};
 };
 
@@ -102,7 +91,6 @@ class KeySpan {
   const PackedKey* begin() const { return begin_; }
   const PackedKey* end() const { return begin_ + size_; }
   std::size_t size() const { return size_; }
-  const PackedKey& operator[](std::size_t index) const { return begin_[index]; }
 
  private:
   const PackedKey* begin_;

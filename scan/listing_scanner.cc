@@ -1,5 +1,9 @@
 #include "scan/listing_scanner.h"
 
+#include <exception>
+#include <system_error>
+#include <thread>
+
 #include "textio/text.h"
 
 namespace listvars {
@@ -27,6 +31,70 @@ void putLabelPart(std::string_view part, char* out) {
   const std::size_t pad = kPartWidth - part.size();
   for (std::size_t i = 0; i < pad; ++i) out[i] = '0';
   for (std::size_t i = 0; i < part.size(); ++i) out[pad + i] = part[i];
+}
+
+// Listings from this size up are scanned by two threads where there are
+// two cores: below it, starting a thread costs more than it saves.
+constexpr std::size_t kParallelBytes = std::size_t{1} << 20;
+// The scan gives the listing's pages back in steps of this many bytes.
+constexpr std::size_t kReleaseStep = std::size_t{8} << 20;
+
+void printCount(std::size_t count, ConsoleText& console) {
+  console.printItem(kCountLine);
+  console.printNumber(static_cast<float>(count), kSingleDigits);
+  console.endLine();
+}
+
+// Runs `first` on this thread and `second` on another (on this one too
+// when no thread can be started), and raises again what either raised.
+template <typename First, typename Second>
+void runBoth(First&& first, Second&& second) {
+  std::exception_ptr secondError;
+  std::thread other;
+  try {
+    other = std::thread([&] {
+      try {
+        second();
+      } catch (...) {
+        secondError = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+    first();
+    second();
+    return;
+  }
+  std::exception_ptr firstError;
+  try {
+    first();
+  } catch (...) {
+    firstError = std::current_exception();
+  }
+  other.join();
+  if (firstError) std::rethrow_exception(firstError);
+  if (secondError) std::rethrow_exception(secondError);
+}
+
+// Appends to `table` the rows of the translators that begin at `starts`,
+// the last of them ending at `end`, and gives back the listing's pages
+// as the scan leaves them behind.
+void scanPart(const ListingText& listing,
+              const std::vector<std::size_t>& starts, std::size_t end,
+              UsageTable& table) {
+  const std::string_view text = listing.view();
+  TranslatorRows rows;
+  std::size_t released = starts.empty() ? end : starts.front();
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    const std::size_t next = i + 1 < starts.size() ? starts[i + 1] : end;
+    scanTranslator(text.substr(starts[i], next - starts[i]), rows);
+    for (const VariableName& name : rows.names) {
+      table.append(name.text(), rows.label.text());
+    }
+    if (next - released >= kReleaseStep) {
+      listing.release(released, next);
+      released = next;
+    }
+  }
 }
 
 }  // namespace
@@ -97,15 +165,20 @@ void scanTranslator(std::string_view translatorText, TranslatorRows& rows) {
   }
 
   std::vector<VariableName>& names = rows.sectionNames;
-  extractRuleVariables(rules, rows.workingCopy, names);
+  extractRuleVariables(rules, rows.ruleScratch, names);
   rows.names.insert(rows.names.end(), names.begin(), names.end());
 
-  // Second pick: the two bytes in front of every "==", each search resuming
-  // at the second "=" of the pair before, so overlapping pairs all count.
-  // What remains is a suffix of the section: a pair at its first byte gives
-  // the section's last byte, and one at its second byte the empty name.
-  for (std::size_t from = 0, at = rules.find("=="); at != kNotFound;
-       from = at + 1, at = rules.find("==", from)) {
+  // Second pick: the two bytes in front of every "==" of the section, from
+  // the offsets of its "=" bytes, overlapping pairs included (each search
+  // resumes at the second "=" of the pair before). What remains for each
+  // search is a suffix of the section from there: a pair at its first byte
+  // gives the section's last byte, and one at its second byte the empty
+  // name.
+  const std::vector<std::size_t>& equals = rows.ruleScratch.equals;
+  std::size_t from = 0;
+  for (std::size_t k = 1; k < equals.size(); ++k) {
+    const std::size_t at = equals[k - 1];
+    if (equals[k] != at + 1) continue;
     if (at - from >= 2) {
       rows.names.emplace_back(rules.substr(at - 2, 2));
     } else if (at == from) {
@@ -113,28 +186,45 @@ void scanTranslator(std::string_view translatorText, TranslatorRows& rows) {
     } else {
       rows.names.emplace_back();
     }
+    from = at + 1;
   }
 
   extractOutgoingVariables(outgoing, names);
   rows.names.insert(rows.names.end(), names.begin(), names.end());
 }
 
-void scanListing(std::string_view listingText, UsageTable& table,
-                 ConsoleText& console) {
-  const std::vector<std::size_t> starts = findTranslators(listingText);
-  console.printItem(kCountLine);
-  console.printNumber(static_cast<float>(starts.size()), kSingleDigits);
-  console.endLine();
-
-  TranslatorRows rows;
-  for (std::size_t i = 0; i < starts.size(); ++i) {
-    const std::size_t end =
-        i + 1 < starts.size() ? starts[i + 1] : listingText.size();
-    scanTranslator(listingText.substr(starts[i], end - starts[i]), rows);
-    for (const VariableName& name : rows.names) {
-      table.append(name.text(), rows.label.text());
-    }
+void scanListing(const ListingText& listing, UsageTable& table,
+                 ConsoleText& console, int threads) {
+  const std::string_view text = listing.view();
+  if (threads == 0) {
+    threads = text.size() >= kParallelBytes &&
+                      std::thread::hardware_concurrency() >= 2
+                  ? 2
+                  : 1;
   }
+  // Two threads take the halves of the listing, split at the first
+  // occurrence from the middle on: no occurrence can straddle it, since
+  // the word cannot overlap itself.
+  const std::size_t split =
+      threads > 1 ? text.find(kTranslatorWord, text.size() / 2) : kNotFound;
+  if (split == kNotFound || split == 0) {
+    const std::vector<std::size_t> starts = findTranslators(text);
+    printCount(starts.size(), console);
+    scanPart(listing, starts, text.size(), table);
+    return;
+  }
+  std::vector<std::size_t> first;
+  std::vector<std::size_t> second;
+  runBoth([&] { first = findTranslators(text.substr(0, split)); },
+          [&] {
+            second = findTranslators(text.substr(split));
+            for (std::size_t& start : second) start += split;
+          });
+  printCount(first.size() + second.size(), console);
+  UsageTable later;
+  runBoth([&] { scanPart(listing, first, split, table); },
+          [&] { scanPart(listing, second, text.size(), later); });
+  table.absorb(std::move(later));
 }
 
 }  // namespace listvars

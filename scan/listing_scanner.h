@@ -23,6 +23,7 @@
 #include "report/usage_table.h"
 #include "scan/token_extraction.h"
 #include "textio/console.h"
+#include "textio/text_file.h"
 
 namespace listvars {
 
@@ -52,7 +53,7 @@ struct TranslatorRows {
   TranslatorLabel label{"000.000"};
   std::vector<VariableName> names;
   // Scratch for the extraction; what they hold between calls means nothing.
-  std::string workingCopy;
+  RuleScratch ruleScratch;
   std::vector<VariableName> sectionNames;
 };
 
@@ -85,12 +86,16 @@ TranslatorLabel makeTranslatorLabel(std::string_view translatorText);
 // section runs to the end and the Outgoing section includes it.
 void scanTranslator(std::string_view translatorText, TranslatorRows& rows);
 
-// Scans the whole `listingText`: prints the line "Nombre de TRANSLATOR = "
-// with the number of occurrences of "Translator" (as a single-precision
-// value, 7 significant digits) and appends the rows of every translator to
-// `table`, in listing order. With no occurrence nothing is appended.
-void scanListing(std::string_view listingText, UsageTable& table,
-                 ConsoleText& console);
+// Scans the whole listing: prints the line "Nombre de TRANSLATOR = " with
+// the number of occurrences of "Translator" (as a single-precision value,
+// 7 significant digits) and appends the rows of every translator to
+// `table`, in listing order. With no occurrence nothing is appended. Pages
+// of a mapped listing are given back as the scan passes them. `threads` is
+// 1 or 2, or 0 to take two from a listing of 1 MB up on a machine with two
+// cores; the table and the console get the same whatever the number. Raises
+// std::bad_alloc when memory runs out.
+void scanListing(const ListingText& listing, UsageTable& table,
+                 ConsoleText& console, int threads = 0);
 
 }  // namespace listvars
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/listing_generator.h"
 #include "tests/piece_generator.h"
 #include "tests/reference_report.h"
 #include "tests/reference_scanner.h"
@@ -75,10 +76,10 @@ std::vector<std::string> keysOf(KeySpan keys) {
   return texts;
 }
 
-ListingScan scanAll(std::string_view listingText) {
+ListingScan scanAll(std::string_view listingText, int threads = 1) {
   UsageTable table;
   RecordingConsole console;
-  scanListing(listingText, table, console);
+  scanListing(ListingText(std::string(listingText)), table, console, threads);
   table.consolidate();
   return {console.output(), keysOf(table.byVariable()),
           keysOf(table.byTranslator())};
@@ -361,10 +362,37 @@ TEST(ScanListingTest, MatchesTheLiteralModel) {
     const std::string listing = generator.next(i < 1900 ? 30 : 300);
     const std::string count =
         std::to_string(reference::findTranslators(listing).size());
-    ASSERT_EQ(scanAll(listing),
-              modelScan("Nombre de TRANSLATOR =  " + count + " \n",
-                        reference::scanListing(listing)))
-        << shownBytes(listing);
+    const ListingScan model =
+        modelScan("Nombre de TRANSLATOR =  " + count + " \n",
+                  reference::scanListing(listing));
+    ASSERT_EQ(scanAll(listing, 1), model) << shownBytes(listing);
+    ASSERT_EQ(scanAll(listing, 2), model)
+        << "two threads: " << shownBytes(listing);
+  }
+}
+
+// Two threads split a listing at the first translator from its middle on.
+// Whatever the split meets, the table and the console are those of one
+// thread: labels that start again, one label on both sides of the split,
+// no translator after the middle, or none at all.
+TEST(ScanListingTest, TwoThreadsGiveWhatOneGives) {
+  const std::string generated = generateListing(3 << 20, 77, 5000);
+  const std::string half(generated.size() / 2, 'x');
+  const std::string kCases[] = {
+      generated,
+      generated.substr(0, generated.size() / 2) +
+          "Translator 1.1:" + "Translator 1.1: Rules: Q9==1 " +
+          generated.substr(generated.size() / 2),
+      generated + half + half + half,
+      half + half,
+      "Translator 1.1: Rules: A1==5 " + half + "Translator 1.1: at B2,C3",
+      "",
+  };
+  for (const std::string& listing : kCases) {
+    const ListingScan one = scanAll(listing, 1);
+    EXPECT_EQ(scanAll(listing, 2), one) << listing.size() << " bytes";
+    // The choice made by size gives the same too.
+    EXPECT_EQ(scanAll(listing, 0), one) << listing.size() << " bytes";
   }
 }
 

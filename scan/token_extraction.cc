@@ -50,23 +50,40 @@ bool isDigit(char byte) { return byte >= '0' && byte <= '9'; }
 
 }  // namespace
 
-void extractRuleVariables(std::string_view section, std::string& workingCopy,
+void extractRuleVariables(std::string_view section, RuleScratch& scratch,
                           std::vector<VariableName>& names) {
   names.clear();
-  std::string& work = workingCopy;
+  std::string& work = scratch.workingCopy;
   work.assign(section.data(), section.size());
+  // One pass finds every operator byte that either pass looks for: each
+  // pair ends in "=". Blanking writes only spaces, so it never makes an
+  // operator appear, and an operator found here is still there exactly when
+  // its bytes still are.
+  std::vector<std::size_t>& equals = scratch.equals;
+  std::vector<std::size_t>& greater = scratch.greater;
+  std::vector<std::size_t>& less = scratch.less;
+  equals.clear();
+  greater.clear();
+  less.clear();
+  for (std::size_t i = 0; i < work.size(); ++i) {
+    if (work[i] == '=') {
+      equals.push_back(i);
+    } else if (work[i] == '>') {
+      greater.push_back(i);
+    } else if (work[i] == '<') {
+      less.push_back(i);
+    }
+  }
 
-  // First pass. Blanking writes only spaces, so it never makes an operator
-  // appear: once a kind is absent it stays absent, which is why the kinds
-  // can be handled one after the other. Within a kind, the occurrence just
-  // handled and any that overlap the five blanked bytes are gone, so the
-  // next search starts past them instead of at the front.
+  // First pass: a pair is its first byte right before an "=". Within a
+  // kind, the pairs still there are met from left to right, as the first
+  // one of the working copy after each blanking.
   bool firstPassEnded = false;
   for (const std::string_view op : kPairOperators) {
-    std::size_t from = 0;
-    for (;;) {
-      const std::size_t at = std::string_view(work).find(op, from);
-      if (at == kNotFound) break;
+    for (const std::size_t second : equals) {
+      if (second == 0) continue;
+      const std::size_t at = second - 1;
+      if (work[at] != op[0] || work[second] != '=') continue;
       names.push_back(nameBefore(work, at));
       blankAround(work, at);
       // An operator at the first or second byte ends the whole pass.
@@ -74,26 +91,28 @@ void extractRuleVariables(std::string_view section, std::string& workingCopy,
         firstPassEnded = true;
         break;
       }
-      from = at + 3;
     }
     if (firstPassEnded) break;
   }
 
   // Second pass: only the text after each handled operator is kept, so the
   // remaining text is always a suffix of the working copy, starting at
-  // `rest`. An operator kind absent from a suffix is absent from every
-  // shorter one, so it is never searched for again, and the searches for
-  // each kind only move forward: every byte is read at most once per kind.
+  // `rest`, and the place reached in each list of operator bytes only
+  // moves forward.
   const std::string_view text(work);
   std::size_t rest = 0;
-  bool absent[sizeof kSingleOperators] = {};
+  std::size_t next[3] = {0, 0, 0};
+  const std::vector<std::size_t>* const lists[3] = {&equals, &greater, &less};
   for (;;) {
     std::size_t at = kNotFound;
-    for (std::size_t k = 0; k < sizeof kSingleOperators && at == kNotFound;
-         ++k) {
-      if (absent[k]) continue;
-      at = text.find(kSingleOperators[k], rest);
-      if (at == kNotFound) absent[k] = true;
+    for (std::size_t k = 0; k < 3 && at == kNotFound; ++k) {
+      const std::vector<std::size_t>& list = *lists[k];
+      std::size_t& i = next[k];
+      while (i < list.size() &&
+             (list[i] < rest || work[list[i]] != kSingleOperators[k])) {
+        ++i;
+      }
+      if (i < list.size()) at = list[i];
     }
     if (at == kNotFound) break;
     const std::size_t offset = at - rest;

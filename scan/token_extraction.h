@@ -50,6 +50,15 @@ class VariableName {
   unsigned char size_ = 0;
 };
 
+// Storage that extractRuleVariables reuses from one call to the next.
+struct RuleScratch {
+  std::string workingCopy;
+  // Offsets of the operator bytes in the section.
+  std::vector<std::size_t> equals;
+  std::vector<std::size_t> greater;
+  std::vector<std::size_t> less;
+};
+
 // Replaces the contents of `names` with the names of the Rules section
 // `section`, in the order found. The first pass takes the two bytes in
 // front of every "==", then every "<=", ">=" and "!=" (each kind wholly
@@ -61,10 +70,10 @@ class VariableName {
 // only the text after it, until none is left. An operator at the first
 // byte of the text it is searched in gives that text's last byte as the
 // name, one at the second byte gives the empty name, and either ends its
-// pass. `workingCopy` is scratch storage whose capacity is reused from call
-// to call; its contents before and after a call mean nothing. `section` is
-// not changed.
-void extractRuleVariables(std::string_view section, std::string& workingCopy,
+// pass. `scratch` is storage whose capacity is reused from call to call;
+// after a call its `equals` holds the offset of every "=" of `section`, in
+// ascending order. `section` is not changed.
+void extractRuleVariables(std::string_view section, RuleScratch& scratch,
                           std::vector<VariableName>& names);
 
 // Replaces the contents of `names` with the names of the Outgoing section

@@ -22,9 +22,9 @@ Names textsOf(const std::vector<VariableName>& names) {
 }
 
 Names ruleNames(std::string_view section) {
-  std::string workingCopy;
+  RuleScratch scratch;
   std::vector<VariableName> names;
-  extractRuleVariables(section, workingCopy, names);
+  extractRuleVariables(section, scratch, names);
   return textsOf(names);
 }
 
@@ -149,14 +149,18 @@ TEST(ExtractOutgoingVariablesTest, Examples) {
 
 TEST(ExtractRuleVariablesTest, LeavesTheSectionAndStaleNamesAlone) {
   const std::string section = "A1==B2==C3";
-  std::string workingCopy = "left over from before, much longer than it";
+  RuleScratch scratch;
+  scratch.workingCopy = "left over from before, much longer than it";
   std::vector<VariableName> names(5, VariableName("zz"));
-  extractRuleVariables(section, workingCopy, names);
+  extractRuleVariables(section, scratch, names);
   EXPECT_EQ(section, "A1==B2==C3");
   EXPECT_EQ(textsOf(names), (Names{"A1", " 2"}));
+  // Every "=" of the section, blanked or not.
+  EXPECT_EQ(scratch.equals, (std::vector<std::size_t>{2, 3, 6, 7}));
 
-  extractRuleVariables("no operator", workingCopy, names);
+  extractRuleVariables("no operator", scratch, names);
   EXPECT_TRUE(names.empty());
+  EXPECT_TRUE(scratch.equals.empty());
 }
 
 TEST(ExtractOutgoingVariablesTest, ReplacesEarlierNames) {
@@ -229,12 +233,12 @@ const std::vector<std::string> kOutgoingPieces = {
 
 TEST(ExtractRuleVariablesTest, MatchesTheLiteralModel) {
   PieceGenerator generator(20240611, kRulePieces);
-  std::string workingCopy;
+  RuleScratch scratch;
   std::vector<VariableName> names;
   for (int i = 0; i < 4000; ++i) {
     const int maxPieces = i < 3000 ? 12 : i < 3900 ? 60 : 600;
     const std::string section = generator.next(maxPieces);
-    extractRuleVariables(section, workingCopy, names);
+    extractRuleVariables(section, scratch, names);
     ASSERT_EQ(textsOf(names), reference::extractRuleVariables(section))
         << shownBytes(section);
   }

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -355,6 +356,83 @@ TEST(HostileFilesTest, AListingBeyondTheMemoryLimitIsErrorSeven) {
     EXPECT_EQ(exitStatus(run.status), "exit 1");
     EXPECT_FALSE(pathExists(dir.file("big-Liste Variables.txt")));
   }
+}
+
+// Makes `path` a sparse file of `size` bytes that begins with `head`.
+// Returns 0, or the errno of the step that failed.
+int writeSparseFile(const std::string& path, std::uint64_t size,
+                    const std::string& head) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return errno;
+  int error = 0;
+  if (::ftruncate(fd, static_cast<off_t>(size)) != 0 ||
+      ::pwrite(fd, head.data(), head.size(), 0) !=
+          static_cast<ssize_t>(head.size())) {
+    error = errno;
+  }
+  ::close(fd);
+  return error;
+}
+
+// A byte 26 near the start of a 2 GiB file ends the text there: nothing
+// after it is read, so time and memory follow the 46 bytes before it.
+TEST(HostileFilesTest, AnEndOfFileMarkEarlyInAHugeFileEndsTheReadThere) {
+  TempDir dir;
+  const std::string head = "Translator 1.1: Rules: A1==5 Translator 1.2:  \x1A";
+  ASSERT_EQ(head.size(), 47u);
+  ASSERT_EQ(writeSparseFile(dir.file("big.txt"), std::uint64_t{2} << 30, head),
+            0);
+
+  MeasuredRunOptions options;
+  options.input = "big\n\n";
+  options.directory = dir.path();
+  options.deadlineMs = 20000;
+  const MeasuredRun run = runMeasured(options);
+  EXPECT_EQ(run.output,
+            kPrompt +
+                "\nbig.txt = 46  bytes.\nNombre de TRANSLATOR =  2 \n"
+                "Nbre variables utilis\xC3\xA9"
+                "es :  1 \nliste des variables dans : big-Liste "
+                "Variables.txt\n" +
+                kClosing);
+  EXPECT_EQ(exitStatus(run.status), "exit 0");
+  EXPECT_LT(run.seconds, 2.0);
+  if (!kBuiltWithAddressSanitizer) {
+    EXPECT_LT(static_cast<std::uint64_t>(run.peakMemoryKb) * 1024,
+              256 * kMegabyte)
+        << "peak memory " << run.peakMemoryKb / 1024 << " MB";
+  }
+}
+
+// A file of 2^62 bytes fits in no address space and no memory: error 7,
+// with the common ending.
+TEST(HostileFilesTest, AFileOfTwoToTheSixtySecondBytesIsErrorSeven) {
+  TempDir dir;
+  std::string directory = dir.path();
+  std::string shm = "/dev/shm/listvars-test.XXXXXX";
+  const std::uint64_t kSize = std::uint64_t{1} << 62;
+  int error = writeSparseFile(dir.file("big.txt"), kSize, "Translator");
+  // Few file systems take a file this large; a memory file system does.
+  bool inShm = false;
+  if (error == EFBIG && ::mkdtemp(shm.data()) != nullptr) {
+    inShm = true;
+    directory = shm;
+    error = writeSparseFile(shm + "/big.txt", kSize, "Translator");
+  }
+  if (error != 0) {
+    if (inShm) fs::remove_all(shm);
+    GTEST_SKIP() << "no file system here takes a file of 2^62 bytes";
+  }
+
+  MeasuredRunOptions options;
+  options.input = "big\n\n";
+  options.directory = directory;
+  options.deadlineMs = 20000;
+  const MeasuredRun run = runMeasured(options);
+  EXPECT_EQ(run.output, failedRun("", "Erreur :  7 "));
+  EXPECT_EQ(exitStatus(run.status), "exit 1");
+  EXPECT_FALSE(pathExists(directory + "/big-Liste Variables.txt"));
+  if (inShm) fs::remove_all(shm);
 }
 
 }  // namespace

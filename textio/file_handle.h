@@ -14,6 +14,35 @@
 
 namespace listvars {
 
+// Bytes of a file mapped read-only into memory, brought in page by page as
+// they are read; unmapped when destroyed. Empty when nothing is mapped.
+class MappedBytes {
+ public:
+  MappedBytes() = default;
+  MappedBytes(const MappedBytes&) = delete;
+  MappedBytes& operator=(const MappedBytes&) = delete;
+  MappedBytes(MappedBytes&& other) noexcept;
+  MappedBytes& operator=(MappedBytes&& other) noexcept;
+  ~MappedBytes();
+
+  const char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+
+  // Gives back the memory of the whole pages within bytes [begin, end),
+  // which the caller will not read again. Reading them all the same still
+  // gives the file's bytes, from the file.
+  void release(std::size_t begin, std::size_t end) const;
+
+ private:
+  friend class FileHandle;
+  MappedBytes(const char* data, std::size_t size) : data_(data), size_(size) {}
+  // Unmaps the bytes, if any.
+  void unmap() noexcept;
+
+  const char* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 class FileHandle {
  public:
   FileHandle() = default;
@@ -40,6 +69,12 @@ class FileHandle {
   // The size of a regular file, or 0 when it has none that can be known.
   std::int64_t sizeHint() const;
 
+  // Maps the first `size` bytes of the open regular file, which has at
+  // least that many, for reading. Returns empty bytes where the file cannot
+  // be mapped and has to be read instead; raises 7 when the address space
+  // has no room for it.
+  MappedBytes mapForReading(std::int64_t size) const;
+
   // Reads up to `size` bytes into `buffer`; returns 0 at the end.
   std::size_t readSome(char* buffer, std::size_t size);
 
@@ -55,6 +90,8 @@ class FileHandle {
   static constexpr std::intptr_t kClosed = -1;
   explicit FileHandle(std::intptr_t native, bool isRegular)
       : native_(native), isRegular_(isRegular) {}
+  // Releases `native`; returns 0, or the error number of a failure.
+  static int releaseNative(std::intptr_t native) noexcept;
 
   std::intptr_t native_ = kClosed;  // a descriptor, or a system handle
   bool isRegular_ = false;

@@ -5,11 +5,13 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
-#include <utility>
+#include <cstdint>
 
 #include "textio/code_page.h"
 #include "textio/file_handle.h"
@@ -105,21 +107,12 @@ int openLocked(const std::string& cp1252Name, int flags, struct stat& info) {
 
 }  // namespace
 
-FileHandle::FileHandle(FileHandle&& other) noexcept
-    : native_(std::exchange(other.native_, kClosed)),
-      isRegular_(other.isRegular_) {}
-
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-  if (this != &other) {
-    if (isOpen()) ::close(descriptorOf(native_));
-    native_ = std::exchange(other.native_, kClosed);
-    isRegular_ = other.isRegular_;
+int FileHandle::releaseNative(std::intptr_t native) noexcept {
+  // After EINTR the descriptor is released all the same.
+  if (::close(descriptorOf(native)) != 0 && errno != EINTR) {
+    return errorNumberFor(errno, std::string());
   }
-  return *this;
-}
-
-FileHandle::~FileHandle() {
-  if (isOpen()) ::close(descriptorOf(native_));
+  return 0;
 }
 
 FileHandle FileHandle::openForReading(const std::string& name) {
@@ -157,6 +150,38 @@ std::int64_t FileHandle::sizeHint() const {
   return static_cast<std::int64_t>(info.st_size);
 }
 
+MappedBytes FileHandle::mapForReading(std::int64_t size) const {
+  if (size <= 0) return MappedBytes();
+  if (static_cast<std::uint64_t>(size) > SIZE_MAX) throw RunError(kOutOfMemory);
+  const auto length = static_cast<std::size_t>(size);
+  void* const data =
+      ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, descriptorOf(native_), 0);
+  if (data == MAP_FAILED) {
+    if (errno == ENOMEM || errno == EOVERFLOW) throw RunError(kOutOfMemory);
+    return MappedBytes();
+  }
+  // The text is read from the front to the back, once.
+  ::madvise(data, length, MADV_SEQUENTIAL);
+  return MappedBytes(static_cast<const char*>(data), length);
+}
+
+void MappedBytes::release(std::size_t begin, std::size_t end) const {
+  static const std::size_t kPage =
+      static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t first = (begin + kPage - 1) / kPage * kPage;
+  const std::size_t last = std::min(end, size_) / kPage * kPage;
+  if (data_ == nullptr || first >= last) return;
+  // The mapping is private and never written, so dropped pages come back
+  // from the file unchanged if they are read again.
+  ::madvise(const_cast<char*>(data_) + first, last - first, MADV_DONTNEED);
+}
+
+void MappedBytes::unmap() noexcept {
+  if (data_ != nullptr) ::munmap(const_cast<char*>(data_), size_);
+  data_ = nullptr;
+  size_ = 0;
+}
+
 std::size_t FileHandle::readSome(char* buffer, std::size_t size) {
   for (;;) {
     const ssize_t got = ::read(descriptorOf(native_), buffer, size);
@@ -176,12 +201,6 @@ void FileHandle::writeAll(std::string_view bytes) {
     if (put == 0) throw RunError(isRegular_ ? kDiskFull : kDeviceIoError);
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }
-}
-
-void FileHandle::close() {
-  if (!isOpen()) return;
-  const int fd = descriptorOf(std::exchange(native_, kClosed));
-  if (::close(fd) != 0 && errno != EINTR) raiseFor(errno, std::string());
 }
 
 }  // namespace listvars

@@ -70,7 +70,7 @@ TEST(FileHandlePosixTest, AFileHeldByAnotherProcessIsRefusedAndUntouched) {
   }
   TextFile file;
   file.openForInput(name);
-  EXPECT_EQ(file.readLine(), "the holder's bytes");
+  EXPECT_EQ(file.readLine().view(), "the holder's bytes");
 }
 
 TEST(FileHandlePosixTest, TheChannelHoldsItsFileExclusively) {
@@ -94,7 +94,7 @@ TEST(FileHandlePosixTest, NamesReachTheSystemInUtf8) {
   writeBytes(dir.file("caf\xC3\xA9.txt"), "utf-8 name");
   TextFile file;
   file.openForInput(dir.file("caf\xE9.txt"));
-  EXPECT_EQ(file.readLine(), "utf-8 name");
+  EXPECT_EQ(file.readLine().view(), "utf-8 name");
   file.close();
 
   file.openForOutput(dir.file("\x80\x81-r\xE9sum\xE9.txt"));

@@ -5,8 +5,8 @@
 // that a failure becomes an error number and never a dialog box.
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
-#include <utility>
 
 #include "textio/code_page.h"
 #include "textio/file_handle.h"
@@ -123,21 +123,12 @@ bool isDiskFile(HANDLE handle) {
 
 }  // namespace
 
-FileHandle::FileHandle(FileHandle&& other) noexcept
-    : native_(std::exchange(other.native_, kClosed)),
-      isRegular_(other.isRegular_) {}
-
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-  if (this != &other) {
-    if (isOpen()) ::CloseHandle(handleOf(native_));
-    native_ = std::exchange(other.native_, kClosed);
-    isRegular_ = other.isRegular_;
+int FileHandle::releaseNative(std::intptr_t native) noexcept {
+  QuietErrors quiet;
+  if (!::CloseHandle(handleOf(native))) {
+    return errorNumberForSystemCode(::GetLastError(), false);
   }
-  return *this;
-}
-
-FileHandle::~FileHandle() {
-  if (isOpen()) ::CloseHandle(handleOf(native_));
+  return 0;
 }
 
 FileHandle FileHandle::openForReading(const std::string& name) {
@@ -174,6 +165,39 @@ std::int64_t FileHandle::sizeHint() const {
   return static_cast<std::int64_t>(size.QuadPart);
 }
 
+MappedBytes FileHandle::mapForReading(std::int64_t size) const {
+  if (size <= 0) return MappedBytes();
+  if (static_cast<std::uint64_t>(size) > SIZE_MAX) throw RunError(kOutOfMemory);
+  QuietErrors quiet;
+  const HANDLE mapping = ::CreateFileMappingW(handleOf(native_), nullptr,
+                                              PAGE_READONLY, 0, 0, nullptr);
+  if (mapping == nullptr) return MappedBytes();
+  const auto length = static_cast<std::size_t>(size);
+  const void* data = ::MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, length);
+  // The view keeps the mapping alive until it is unmapped.
+  ::CloseHandle(mapping);
+  if (data == nullptr) throw RunError(kOutOfMemory);
+  return MappedBytes(static_cast<const char*>(data), length);
+}
+
+void MappedBytes::release(std::size_t begin, std::size_t end) const {
+  SYSTEM_INFO info;
+  ::GetSystemInfo(&info);
+  const std::size_t page = info.dwPageSize;
+  const std::size_t first = (begin + page - 1) / page * page;
+  const std::size_t last = (end < size_ ? end : size_) / page * page;
+  if (data_ == nullptr || first >= last) return;
+  // Unlocking pages that are not locked takes them out of the working set;
+  // read again, they come back from the file.
+  ::VirtualUnlock(const_cast<char*>(data_) + first, last - first);
+}
+
+void MappedBytes::unmap() noexcept {
+  if (data_ != nullptr) ::UnmapViewOfFile(data_);
+  data_ = nullptr;
+  size_ = 0;
+}
+
 std::size_t FileHandle::readSome(char* buffer, std::size_t size) {
   QuietErrors quiet;
   constexpr std::size_t kLargestRead = std::size_t{1} << 30;
@@ -203,13 +227,6 @@ void FileHandle::writeAll(std::string_view bytes) {
     if (put < wanted) throw RunError(isRegular_ ? kDiskFull : kDeviceIoError);
     bytes.remove_prefix(put);
   }
-}
-
-void FileHandle::close() {
-  if (!isOpen()) return;
-  QuietErrors quiet;
-  const HANDLE handle = handleOf(std::exchange(native_, kClosed));
-  if (!::CloseHandle(handle)) raiseFor(::GetLastError(), std::wstring());
 }
 
 }  // namespace listvars

@@ -56,7 +56,7 @@ TEST(FileHandleWin32Test, AFileHeldByAnotherHandleIsRefusedAndUntouched) {
   }
   TextFile file;
   file.openForInput(name);
-  EXPECT_EQ(file.readLine(), "the holder's bytes");
+  EXPECT_EQ(file.readLine().view(), "the holder's bytes");
 }
 
 TEST(FileHandleWin32Test, TheChannelHoldsItsFileExclusively) {
@@ -126,7 +126,7 @@ TEST(FileHandleWin32Test, ANameAtTheComponentLimitWorks) {
   file.writeItem("kept");
   file.close();
   file.openForInput(name);
-  EXPECT_EQ(file.readLine(), "kept");
+  EXPECT_EQ(file.readLine().view(), "kept");
   file.close();
 }
 

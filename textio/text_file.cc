@@ -22,7 +22,6 @@ bool cutAtMark(std::string& text, std::size_t from) {
   if (mark == nullptr) return false;
   text.resize(
       static_cast<std::size_t>(static_cast<const char*>(mark) - text.data()));
-  if (text.size() < text.capacity() / 2) text.shrink_to_fit();
   return true;
 }
 
@@ -54,37 +53,35 @@ void TextFile::openForOutput(std::string_view name) {
   pending_.clear();
 }
 
-std::string TextFile::readLine() {
+ListingText TextFile::readLine() {
   requireMode(Mode::kInput);
+  if (atMark_) throw RunError(kInputPastEnd);
+  // A regular file is mapped where it can be; only the bytes up to the
+  // mark are ever looked at, so a mark near the start of a huge file costs
+  // no more than the bytes before it.
+  MappedBytes mapped = handle_.mapForReading(handle_.sizeHint());
+  if (mapped.data() != nullptr) {
+    const void* mark =
+        std::memchr(mapped.data(), kEndOfFileMark, mapped.size());
+    const std::size_t size =
+        mark == nullptr ? mapped.size()
+                        : static_cast<std::size_t>(
+                              static_cast<const char*>(mark) - mapped.data());
+    atMark_ = true;
+    if (size == 0) throw RunError(kInputPastEnd);
+    return ListingText(std::move(mapped), size);
+  }
   std::string text;
-  if (!atMark_) {
-    // A regular file is read into place in one piece; anything else, or
-    // what a growing file adds, comes block by block.
-    const std::int64_t hint = handle_.sizeHint();
-    if (hint > 0) {
-      text.resize(static_cast<std::size_t>(hint));
-      std::size_t filled = 0;
-      while (filled < text.size()) {
-        const std::size_t got =
-            handle_.readSome(text.data() + filled, text.size() - filled);
-        if (got == 0) break;
-        filled += got;
-      }
-      text.resize(filled);
-      atMark_ = cutAtMark(text, 0);
-    }
-    std::string block;
-    while (!atMark_) {
-      if (block.empty()) block.resize(kReadBlock);
-      const std::size_t got = handle_.readSome(block.data(), block.size());
-      if (got == 0) break;
-      const std::size_t from = text.size();
-      text.append(block, 0, got);
-      atMark_ = cutAtMark(text, from);
-    }
+  std::string block(kReadBlock, '\0');
+  while (!atMark_) {
+    const std::size_t got = handle_.readSome(block.data(), block.size());
+    if (got == 0) break;
+    const std::size_t from = text.size();
+    text.append(block, 0, got);
+    atMark_ = cutAtMark(text, from);
   }
   if (text.empty()) throw RunError(kInputPastEnd);
-  return text;
+  return ListingText(std::move(text));
 }
 
 void TextFile::writeItem(std::string_view text) {

@@ -7,10 +7,38 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "textio/file_handle.h"
 
 namespace listvars {
+
+// The text that the file channel read: the file's mapped bytes up to the
+// first end-of-file mark, or, where a file cannot be mapped, those bytes
+// read into memory. It stays valid after the file is closed.
+class ListingText {
+ public:
+  ListingText() = default;
+  explicit ListingText(std::string bytes) : owned_(std::move(bytes)) {}
+  ListingText(MappedBytes mapped, std::size_t size)
+      : mapped_(std::move(mapped)), size_(size) {}
+
+  std::string_view view() const {
+    return mapped_.data() != nullptr ? std::string_view(mapped_.data(), size_)
+                                     : std::string_view(owned_);
+  }
+
+  // Gives back the memory of the bytes [begin, end), which the caller has
+  // read and will not read again; only what is mapped can be given back.
+  void release(std::size_t begin, std::size_t end) const {
+    mapped_.release(begin, end);
+  }
+
+ private:
+  MappedBytes mapped_;
+  std::size_t size_ = 0;
+  std::string owned_;
+};
 
 class TextFile {
  public:
@@ -30,10 +58,11 @@ class TextFile {
   void openForOutput(std::string_view name);
 
   // Returns the rest of the input file up to, not including, the first byte
-  // 26 (the end-of-file mark). CR and LF are ordinary bytes. Raises 62 when
-  // nothing comes before the end of the file or a byte 26; 52 when the
-  // channel is closed, 54 when it is open for output.
-  std::string readLine();
+  // 26 (the end-of-file mark); nothing after the mark is read. CR and LF
+  // are ordinary bytes. Raises 62 when nothing comes before the end of the
+  // file or a byte 26; 52 when the channel is closed, 54 when it is open
+  // for output; 7 when the text does not fit in memory.
+  ListingText readLine();
 
   // Writes the bytes of `text`, no line end. Raises 52 when closed, 54 when
   // open for input, and the write's number when the system refuses. Bytes

@@ -36,7 +36,8 @@ TEST(TextFileTest, ReadsTheWholeFileUpToTheEndOfFileMark) {
     TextFile file;
     file.openForInput(dir.file("listing.txt"));
     std::string text;
-    const int error = errorOf([&] { text = file.readLine(); });
+    const int error =
+        errorOf([&] { text = std::string(file.readLine().view()); });
     EXPECT_EQ(error, c.expected.empty() ? kInputPastEnd : 0) << c.content;
     EXPECT_EQ(text, c.expected) << c.content;
     file.close();
@@ -52,7 +53,7 @@ TEST(TextFileTest, ReadsALargeFileWhole) {
   writeBytes(dir.file("big.txt"), content + "\x1a" + "tail");
   TextFile file;
   file.openForInput(dir.file("big.txt"));
-  EXPECT_EQ(file.readLine(), content);
+  EXPECT_EQ(file.readLine().view(), content);
   // The mark stays at the read position.
   EXPECT_EQ(errorOf([&] { file.readLine(); }), kInputPastEnd);
 }
