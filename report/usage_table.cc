@@ -1,95 +1,41 @@
 #include "report/usage_table.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <new>
+#include <utility>
 
 namespace listvars {
 namespace {
 
-constexpr std::uint64_t kSpace = 0x20;
-// The length of a key with an empty variable: a space and a label.
-constexpr std::size_t kShortestRealKey = 1 + kLabelBytes;
-
-// The translator-first key "label variable" of a row: the label and the
-// space fill the head, the variable's bytes the top of the tail.
+// The key "label variable" of a row: label and space in the head, the
+// variable at the top of the tail.
 PackedKey packRow(std::string_view variable, std::string_view translator) {
   std::uint64_t head = 0;
   for (std::size_t i = 0; i < kLabelBytes; ++i) {
     const char byte = i < translator.size() ? translator[i] : ' ';
     head = (head << 8) | static_cast<unsigned char>(byte);
   }
-  head = (head << 8) | kSpace;
-  variable = variable.substr(0, kMaxVariableBytes);
   std::uint32_t tail = 0;
-  for (std::size_t i = 0; i < variable.size(); ++i) {
-    tail |= std::uint32_t{static_cast<unsigned char>(variable[i])}
-            << (24 - 8 * i);
+  const std::size_t size = std::min(variable.size(), kMaxVariableBytes);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(variable.data());
+  for (std::size_t i = 0; i < size; ++i) {
+    tail |= std::uint32_t{bytes[i]} << (24 - 8 * i);
   }
-  return PackedKey::fromParts(
-      head,
-      tail | static_cast<std::uint32_t>(kShortestRealKey + variable.size()));
+  return PackedKey::fromParts((head << 8) | ' ',
+                              tail | static_cast<std::uint32_t>(8 + size));
 }
 
-// The translator-first key "label v" turned into the variable-first key
-// "v label": the head holds the label and its space, which a rotation turns
-// into " label"; the variable moves from the top of the tail to the top of
-// the head, and " label" follows it.
-PackedKey variableFirst(const PackedKey& key) {
-  const std::size_t length = key.length();
-  const std::uint64_t spaceLabel = (key.head() >> 8) | (kSpace << 56);
-  const std::uint64_t variable = std::uint64_t{key.tail() & 0xFFFF0000u} << 32;
-  const unsigned shift = static_cast<unsigned>(8 * (length - kShortestRealKey));
-  const std::uint64_t head = variable | (spaceLabel >> shift);
-  const std::uint64_t rest = shift == 0 ? 0 : spaceLabel << (64 - shift);
-  return PackedKey::fromParts(head, static_cast<std::uint32_t>(rest >> 32) |
-                                        static_cast<std::uint32_t>(length));
-}
-
-// Variable codes: 0 for the empty name, 1 + b for the name b, and
-// 257 + 256 * b1 + b2 for the name b1 b2.
-constexpr std::size_t kOneByteCodes = 1;
-constexpr std::size_t kTwoByteCodes = kOneByteCodes + 256;
-constexpr std::size_t kVariableCodes = kTwoByteCodes + 256 * 256;
-
-// The code of the variable v of the key "label v".
+// The code of the variable v of "label v": its bytes, its length above.
+constexpr std::size_t kVariableCodes = 3 << 16;
 std::size_t variableCode(const PackedKey& key) {
-  const std::size_t bytes = key.tail() >> 16;
-  switch (key.length() - kShortestRealKey) {
-    case 0:
-      return 0;
-    case 1:
-      return kOneByteCodes + (bytes >> 8);
-    default:
-      return kTwoByteCodes + bytes;
-  }
+  return (key.tail() >> 16) | ((key.length() - kLabelBytes - 1) << 16);
 }
 
-// The text "variable " of the variable `code`, packed into a word (bytes
-// from the top, the length lowest) whose order is the text order.
-std::uint32_t variableSpaceText(std::size_t code) {
-  if (code < kOneByteCodes) return (std::uint32_t{0x20} << 24) | 1;
-  if (code < kTwoByteCodes) {
-    return (static_cast<std::uint32_t>(code - kOneByteCodes) << 24) |
-           (std::uint32_t{0x20} << 16) | 2;
-  }
-  return (static_cast<std::uint32_t>(code - kTwoByteCodes) << 16) |
-         (std::uint32_t{0x20} << 8) | 3;
-}
-
-// Whether one of the counted variables followed by a space is the beginning
-// of another followed by a space: the empty name next to a name beginning
-// with a space, or a name b next to the name "b ". Then the label, not the
-// variable alone, decides the order of their variable-first keys.
-bool hasNestedVariables(const std::vector<std::size_t>& counts) {
-  for (std::size_t b = 0; b < 256; ++b) {
-    if (counts[0] != 0 && counts[kTwoByteCodes + 0x20 * 256 + b] != 0) {
-      return true;
-    }
-    if (counts[kOneByteCodes + b] != 0 &&
-        counts[kTwoByteCodes + b * 256 + 0x20] != 0) {
-      return true;
-    }
-  }
-  return counts[0] != 0 && counts[kOneByteCodes + 0x20] != 0;
+// The text "v " of the variable `code`, packed to compare as the texts do.
+std::uint32_t variableSpaceText(std::uint32_t code) {
+  const std::uint32_t length = code >> 16;
+  return ((code & 0xFFFFu) << 16) | (0x20u << (24 - 8 * length)) | (length + 1);
 }
 
 }  // namespace
@@ -100,57 +46,66 @@ PackedKey PackedKey::fromText(std::string_view text) {
   std::copy_n(text.data(), length, bytes);
   std::uint64_t head = 0;
   for (int i = 0; i < 8; ++i) head = (head << 8) | bytes[i];
-  const std::uint32_t tail = (std::uint32_t{bytes[8]} << 24) |
-                             (std::uint32_t{bytes[9]} << 16) |
-                             static_cast<std::uint32_t>(length);
-  return fromParts(head, tail);
+  return fromParts(head, std::uint32_t{bytes[8]} << 24 |
+                             std::uint32_t{bytes[9]} << 16 |
+                             static_cast<std::uint32_t>(length));
 }
 
 void UsageTable::append(std::string_view variable,
                         std::string_view translator) {
   const PackedKey row = packRow(variable, translator);
-  if (groupStart_ < rows_.size() && rows_[groupStart_].head() != row.head()) {
-    closeGroup();
-  }
-  rows_.push_back(row);
+  if (!group_.empty() && group_.front().head() != row.head()) closeGroup();
+  group_.push_back(row);
   ++count_;
 }
 
 void UsageTable::closeGroup() {
-  const auto group = rows_.begin() + groupStart_;
-  if (rows_.end() - group > 16) {
-    std::sort(group, rows_.end());
-    rows_.erase(std::unique(group, rows_.end()), rows_.end());
+  if (group_.size() > 16) {
+    std::sort(group_.begin(), group_.end());
   } else {
-    // Most groups are a few rows: sorted by insertion, repetitions dropped.
-    auto end = group;
-    for (auto next = group; next != rows_.end(); ++next) {
+    // Most groups are a few rows: insertion sorts them fastest.
+    for (auto next = group_.begin(); next != group_.end(); ++next) {
       const PackedKey row = *next;
-      auto hole = end;
-      while (hole != group && row < *(hole - 1)) --hole;
-      if (hole != group && *(hole - 1) == row) continue;
-      std::copy_backward(hole, end, end + 1);
+      auto hole = next;
+      for (; hole != group_.begin() && row < *(hole - 1); --hole) {
+        *hole = *(hole - 1);
+      }
       *hole = row;
-      ++end;
     }
-    rows_.erase(end, rows_.end());
   }
-  groupStart_ = rows_.size();
+  // Blocks grow to 4M rows, which the system takes back once freed.
+  for (std::size_t i = 0; i < group_.size(); ++i) {
+    if (i > 0 && group_[i] == group_[i - 1]) continue;
+    if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {
+      blocks_.emplace_back().reserve(
+          std::size_t{4096} << std::min<std::size_t>(blocks_.size(), 10));
+    }
+    blocks_.back().push_back(group_[i]);
+  }
+  group_.clear();
 }
 
 void UsageTable::absorb(UsageTable&& later) {
   later.closeGroup();
   closeGroup();
-  rows_.insert(rows_.end(), later.rows_.begin(), later.rows_.end());
-  groupStart_ = rows_.size();
+  for (auto& block : later.blocks_) blocks_.push_back(std::move(block));
   count_ += later.count_;
   later = UsageTable();
 }
 
 void UsageTable::consolidate() {
   closeGroup();
-  // Each place where a group's label is below the one before begins a new
-  // ascending run; the runs are merged two by two.
+  std::size_t total = 0;
+  for (const auto& block : blocks_) total += block.size();
+  if (total > UINT32_MAX) throw std::bad_alloc();
+  // Gathered block by block, each freed once copied; then runs of ascending
+  // labels (a label below the one before starts one) merge two by two.
+  rows_.reserve(total);
+  for (auto& block : blocks_) {
+    rows_.insert(rows_.end(), block.begin(), block.end());
+    std::vector<PackedKey>().swap(block);
+  }
+  blocks_.clear();
   std::vector<std::size_t> runs = {0};
   for (std::size_t i = 1; i < rows_.size(); ++i) {
     if (rows_[i] < rows_[i - 1]) runs.push_back(i);
@@ -169,34 +124,42 @@ void UsageTable::consolidate() {
   }
   rows_.erase(std::unique(rows_.begin(), rows_.end()), rows_.end());
 
-  // A stable placement by variable code keeps each variable's labels in order.
-  std::vector<std::size_t> slots(kVariableCodes, 0);
+  // The variables in the order of their texts "v ". Where one begins the
+  // next ("A " and "A  "), labels decide between their keys: a full sort.
+  // Otherwise a stable placement by code keeps each one's labels in order.
+  std::vector<std::uint32_t> slots(kVariableCodes, 0);
   for (const PackedKey& key : rows_) ++slots[variableCode(key)];
-  byVariable_.resize(rows_.size());
-  if (hasNestedVariables(slots)) {
-    std::transform(rows_.begin(), rows_.end(), byVariable_.begin(),
-                   variableFirst);
-    std::sort(byVariable_.begin(), byVariable_.end());
-  } else {
-    std::vector<std::uint32_t> present;
-    for (std::size_t code = 0; code < kVariableCodes; ++code) {
-      if (slots[code] != 0) present.push_back(static_cast<std::uint32_t>(code));
-    }
-    std::sort(present.begin(), present.end(),
-              [](std::uint32_t a, std::uint32_t b) {
-                return variableSpaceText(a) < variableSpaceText(b);
-              });
-    std::size_t next = 0;
-    for (const std::uint32_t code : present) {
-      const std::size_t rows = slots[code];
-      slots[code] = next;
-      next += rows;
-    }
-    for (const PackedKey& key : rows_) {
-      byVariable_[slots[variableCode(key)]++] = variableFirst(key);
+  std::vector<std::uint64_t> present;  // the text, then the code
+  for (std::uint32_t code = 0; code < kVariableCodes; ++code) {
+    if (slots[code] != 0) {
+      present.push_back(std::uint64_t{variableSpaceText(code)} << 32 | code);
     }
   }
-  consolidated_ = true;
+  std::sort(present.begin(), present.end());
+  bool nested = false;
+  for (std::size_t i = 1; i < present.size(); ++i) {
+    const std::uint64_t length = present[i - 1] >> 32 & 0xFFu;
+    nested |= (present[i - 1] ^ present[i]) >> (64 - 8 * length) == 0;
+  }
+  byVariable_.resize(rows_.size());
+  if (nested) {
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+      byVariable_[i] = static_cast<std::uint32_t>(i);
+    }
+    std::sort(byVariable_.begin(), byVariable_.end(),
+              [this](std::uint32_t a, std::uint32_t b) {
+                return rows_[a].variableFirst() < rows_[b].variableFirst();
+              });
+    return;
+  }
+  std::uint32_t next = 0;
+  for (const std::uint64_t variable : present) {
+    next += std::exchange(slots[variable & 0xFFFFFFFFu], next);
+  }
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    byVariable_[slots[variableCode(rows_[i])]++] =
+        static_cast<std::uint32_t>(i);
+  }
 }
 
 }  // namespace listvars

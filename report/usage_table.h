@@ -66,6 +66,18 @@ class PackedKey {
   // The number of bytes of the text.
   constexpr std::size_t length() const { return words_[2] & 0xFFu; }
 
+  // The key "label v" turned into "v label": the head holds the label and
+  // its space, which a rotation turns into " label"; v moves from the top of
+  // the tail to the top of the head, and " label" follows it.
+  PackedKey variableFirst() const {
+    const std::uint64_t spaceLabel = (head() >> 8) | (std::uint64_t{32} << 56);
+    const auto shift = static_cast<unsigned>(8 * (length() - kLabelBytes - 1));
+    const std::uint64_t rest = shift == 0 ? 0 : spaceLabel << (64 - shift);
+    return fromParts(
+        (std::uint64_t{tail() & 0xFFFF0000u} << 32) | (spaceLabel >> shift),
+        static_cast<std::uint32_t>(rest >> 32) | (tail() & 0xFFu));
+  }
+
   // The text order of the two texts, and their equality.
   friend constexpr bool operator<(const PackedKey& a, const PackedKey& b) {
     const std::uint64_t headA = a.head();
@@ -83,22 +95,49 @@ class PackedKey {
   std::uint32_t words_[3] = {0, 0, 0};
 };
 
-// A read-only run of keys that lives as long as the table it came from.
+// Keys that live as long as the table they came from: keys as they are
+// held, or held keys "label v" taken in the order `order` and read as
+// "v label".
 class KeySpan {
  public:
-  KeySpan(const PackedKey* begin, std::size_t size)
-      : begin_(begin), size_(size) {}
-  const PackedKey* begin() const { return begin_; }
-  const PackedKey* end() const { return begin_ + size_; }
+  class Iterator {
+   public:
+    Iterator(const KeySpan& span, std::size_t at) : span_(span), at_(at) {}
+    PackedKey operator*() const { return span_[at_]; }
+    Iterator& operator++() {
+      // Keys taken in another order are far apart: each is asked for a few
+      // steps ahead, so that the reads overlap (without it, a third of the
+      // whole run went into waiting for them).
+      span_.prefetch(at_ + 32);
+      return ++at_, *this;
+    }
+    bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+
+   private:
+    const KeySpan& span_;
+    std::size_t at_;
+  };
+
+  KeySpan(const PackedKey* keys, std::size_t size,
+          const std::uint32_t* order = nullptr)
+      : keys_(keys), order_(order), size_(size) {}
+  PackedKey operator[](std::size_t at) const {
+    return order_ == nullptr ? keys_[at] : keys_[order_[at]].variableFirst();
+  }
+  void prefetch(std::size_t at) const {
+    if (order_ != nullptr && at < size_) __builtin_prefetch(keys_ + order_[at]);
+  }
+  Iterator begin() const { return Iterator(*this, 0); }
+  Iterator end() const { return Iterator(*this, size_); }
   std::size_t size() const { return size_; }
 
  private:
-  const PackedKey* begin_;
+  const PackedKey* keys_;
+  const std::uint32_t* order_;
   std::size_t size_;
 };
 
-// Aligned so that tables filled by different threads never share a cache
-// line.
+// Aligned so that tables filled by two threads never share a cache line.
 class alignas(64) UsageTable {
  public:
   // Adds the row (variable, translator label) while the table is filled.
@@ -120,27 +159,25 @@ class alignas(64) UsageTable {
   // ascending text order, and as keys "label variable" in ascending text
   // order. Both are empty before.
   KeySpan byVariable() const {
-    return KeySpan(byVariable_.data(), byVariable_.size());
+    return KeySpan(rows_.data(), byVariable_.size(), byVariable_.data());
   }
-  KeySpan byTranslator() const {
-    return consolidated_ ? KeySpan(rows_.data(), rows_.size())
-                         : KeySpan(nullptr, 0);
-  }
+  KeySpan byTranslator() const { return KeySpan(rows_.data(), rows_.size()); }
 
   // The number of rows appended, repetitions included.
   std::int64_t count() const { return count_; }
 
  private:
-  // Sorts the rows of the last label group and drops its repetitions.
+  // Sorts the current label group into the blocks, without repetitions.
   void closeGroup();
 
-  // Translator-first keys: while filling, the groups in append order; after
-  // consolidate, the distinct pairs in ascending order.
+  std::vector<PackedKey> group_;
+  // Rows of the closed groups, in blocks: growing never copies them.
+  std::vector<std::vector<PackedKey>> blocks_;
+  // After consolidate: the distinct rows in order, and the variable order
+  // as indices into them, a third of the memory of keys.
   std::vector<PackedKey> rows_;
-  std::vector<PackedKey> byVariable_;
-  std::size_t groupStart_ = 0;
+  std::vector<std::uint32_t> byVariable_;
   std::int64_t count_ = 0;
-  bool consolidated_ = false;
 };
 
 }  // namespace listvars

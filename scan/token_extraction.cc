@@ -62,18 +62,24 @@ void extractRuleVariables(std::string_view section, RuleScratch& scratch,
   std::vector<std::size_t>& equals = scratch.equals;
   std::vector<std::size_t>& greater = scratch.greater;
   std::vector<std::size_t>& less = scratch.less;
-  equals.clear();
-  greater.clear();
-  less.clear();
+  equals.resize(work.size() + 1);
+  greater.resize(work.size() + 1);
+  less.resize(work.size() + 1);
+  // Every offset is written, and kept only where its byte is the one
+  // looked for: no branch per byte.
+  std::size_t counts[3] = {0, 0, 0};
   for (std::size_t i = 0; i < work.size(); ++i) {
-    if (work[i] == '=') {
-      equals.push_back(i);
-    } else if (work[i] == '>') {
-      greater.push_back(i);
-    } else if (work[i] == '<') {
-      less.push_back(i);
-    }
+    const char byte = work[i];
+    equals[counts[0]] = i;
+    counts[0] += byte == '=';
+    greater[counts[1]] = i;
+    counts[1] += byte == '>';
+    less[counts[2]] = i;
+    counts[2] += byte == '<';
   }
+  equals.resize(counts[0]);
+  greater.resize(counts[1]);
+  less.resize(counts[2]);
 
   // First pass: a pair is its first byte right before an "=". Within a
   // kind, the pairs still there are met from left to right, as the first

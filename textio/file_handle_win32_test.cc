@@ -165,7 +165,7 @@ TEST(FileHandleWin32Test, APathPastMaxPathWorksWhereTheSystemAllowsIt) {
   }
   EXPECT_EQ(written, 0);
   file.openForInput(name);
-  EXPECT_EQ(file.readLine(), "far away");
+  EXPECT_EQ(file.readLine().view(), "far away");
   file.close();
 }
 
