@@ -170,12 +170,21 @@ TEST(FileHandleWin32Test, APathPastMaxPathWorksWhereTheSystemAllowsIt) {
 }
 
 // Past what the Unix file system below Wine takes (4095 bytes), the system
-// reports a general failure (31); the program says the name is refused.
+// says that the file is missing, or, for a new file in a folder that
+// exists, reports a general failure (31); either way the program says that
+// the name is refused. The folders are made as deep as the system allows.
 TEST(FileHandleWin32Test, APathPastTheSystemsLimitIsRefusedWith75) {
   TempDir dir;
-  std::string name = dir.path();
-  while (name.size() < 4200) name += "\\" + std::string(200, 'd');
-  name += "\\listing.txt";
+  std::string deepest = dir.path();
+  std::wstring verbatim = L"\\\\?\\";
+  for (char ch : dir.path()) verbatim += ch == '/' ? L'\\' : wchar_t(ch);
+  while (deepest.size() < 5000) {
+    verbatim += L"\\" + std::wstring(100, L'd');
+    if (!::CreateDirectoryW(verbatim.c_str(), nullptr)) break;
+    deepest += "\\" + std::string(100, 'd');
+  }
+  const std::string name = deepest + "\\" + std::string(200, 'n') + ".txt";
+  ASSERT_GT(name.size(), 4095u);
   TextFile file;
   EXPECT_EQ(errorOf([&] { file.openForInput(name); }), kPathFileAccessError);
   EXPECT_EQ(errorOf([&] { file.openForOutput(name); }), kPathFileAccessError);
