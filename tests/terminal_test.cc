@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/pty_session.h"
+#include "tests/reflow_screen.h"
 #include "tests/temp_dir.h"
 
 namespace listvars {
@@ -316,6 +317,56 @@ TEST(TerminalTest, FollowsAWindowResize) {
 }
 
 // Every signal whose default action ends the process still ends it, by
+// A window made narrower while a long name is typed: the terminal shows
+// each line on more rows, and the program lays the field out again at
+// once, so that the screen holds exactly the typed characters, and none
+// once they are erased.
+TEST(TerminalTest, LaysTheFieldOutAgainWhenTheWindowNarrows) {
+  TempDir dir;
+  PtySession session({40, 24, dir.path()});
+  ASSERT_TRUE(session.waitFor(promptEnd(40)));
+  const std::size_t promptBytes = session.output().size();
+  session.send(std::string(50, 'Q'));
+  ASSERT_TRUE(session.waitFor(std::string(36, 'Q')))
+      << showBytes(session.output());
+
+  ReflowScreen screen(40);
+  screen.feed(session.output());
+  const std::size_t fed = session.output().size();
+  screen.resize(20);
+  session.resize(20, 24);
+  ASSERT_TRUE(session.waitFor("\x1b[J")) << "no redraw before a key";
+  session.send("ZZZZZ");
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(session.waitFor("Z"));
+  ReflowScreen typed = screen;
+  typed.feed(session.output().substr(fed));
+  EXPECT_EQ(typed.unknown(), "");
+  std::string shown;
+  for (const std::string& row : typed.rows()) shown += row;
+  EXPECT_NE(shown.find(std::string(50, 'Q') + "ZZZZZ"), std::string::npos)
+      << shown;
+
+  session.send(std::string(60, '\x7f') + "\r");
+  ASSERT_TRUE(session.waitFor("fin ... ")) << showBytes(session.output());
+  screen.feed(session.output().substr(fed));
+  EXPECT_EQ(screen.unknown(), "");
+
+  ReflowScreen prompt(40);
+  prompt.feed(session.output().substr(0, promptBytes));
+  prompt.resize(20);
+  const std::vector<std::string> expected = prompt.rows();
+  std::vector<std::string> rows = screen.rows();
+  for (const std::string& row : rows) {
+    EXPECT_EQ(row.find_first_of("QZ"), std::string::npos) << row;
+  }
+  ASSERT_GE(rows.size(), expected.size());
+  rows.resize(expected.size());
+  EXPECT_EQ(rows, expected);
+
+  session.send("x");
+  EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(0));
+}
+
 // that signal, and the terminal gets its modes back first.
 TEST(TerminalTest, RestoresTheTerminalOnSignals) {
   const int kSignals[] = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT,     SIGUSR1,

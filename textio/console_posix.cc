@@ -52,6 +52,20 @@ volatile std::sig_atomic_t gModesSaved = 0;
 // Set by SIGWINCH and on continuing; the console reads the width again
 // before it next writes.
 volatile std::sig_atomic_t gWidthChanged = 0;
+// A pipe that the signal handlers write to, so that a wait for a key wakes
+// up when the width changes; -1 until it is made.
+int gWakeRead = -1;
+int gWakeWrite = -1;
+
+// Async-signal-safe.
+void noteWidthChanged() {
+  gWidthChanged = 1;
+  if (gWakeWrite >= 0) {
+    const int savedErrno = errno;
+    (void)!::write(gWakeWrite, "w", 1);
+    errno = savedErrno;
+  }
+}
 
 // Puts the terminal back in the modes it had at start. Idempotent and
 // async-signal-safe: it calls nothing but tcsetattr.
@@ -64,13 +78,18 @@ void restoreTerminalModes() {
 void retakeTerminal() {
   if (!gModesSaved) return;
   ::tcsetattr(gTerminalFd, TCSANOW, &gRawModes);
-  gWidthChanged = 1;
+  noteWidthChanged();
 }
 
-extern "C" void onWindowChange(int) { gWidthChanged = 1; }
+extern "C" void onWindowChange(int) { noteWidthChanged(); }
 
 void installRestoreHooks() {
   restoreConsoleOnExit(restoreTerminalModes, retakeTerminal);
+  int wake[2];
+  if (gWakeRead < 0 && ::pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
+    gWakeRead = wake[0];
+    gWakeWrite = wake[1];
+  }
   struct sigaction resize {};
   resize.sa_handler = onWindowChange;
   sigemptyset(&resize.sa_mask);
@@ -242,8 +261,23 @@ void TerminalConsole::send() {
   out_.clear();
 }
 
+// A change of width while the console waits ends the wait with an ignored
+// key, so that the editor lays the field out again at once.
 Key TerminalConsole::nextKey() {
   send();
+  while (!keys_.hasPending() && gWakeRead >= 0) {
+    pollfd ready[2] = {{fd_, POLLIN, 0}, {gWakeRead, POLLIN, 0}};
+    if (::poll(ready, 2, -1) < 0) {
+      if (errno != EINTR) break;
+    } else if (ready[1].revents != 0) {
+      char drained[64];
+      while (::read(gWakeRead, drained, sizeof drained) > 0) {
+      }
+    } else {
+      break;  // a key, a hang-up or an error: the reader sees which
+    }
+    if (gWidthChanged) return Key{Key::Kind::kIgnored};
+  }
   return keys_.next();
 }
 

@@ -66,6 +66,10 @@ class KeyReader {
   // Drops the keys that were decoded but not yet returned.
   void discardPending() { pending_.clear(); }
 
+  // Whether next() has keys or bytes in hand that it returns without
+  // reading from the source.
+  bool hasPending() const { return !pending_.empty() || pushedBack_ >= 0; }
+
  private:
   ByteRead read(int timeoutMs);
   void pushBack(unsigned char byte);

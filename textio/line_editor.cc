@@ -12,6 +12,7 @@ bool LineEditor::edit(EditorScreen& screen) {
   cells_.clear();
   width_ = std::max(screen.width(), 1);
   start_ = std::min(screen.cursorColumn(), width_ - 1);
+  promptColumn_ = start_;
   end_ = 0;
   for (;;) {
     const Key key = screen.nextKey();
@@ -74,15 +75,31 @@ void LineEditor::moveTo(EditorScreen& screen, long long offset) {
   end_ = offset;
 }
 
-// Goes back to the field's start as it was laid out, clears everything
-// from there and lays the field out again on the new width, so that the
-// screen shows the stored line whatever the old rows became.
+// Lays the field out again on a new width, so that the screen shows the
+// stored line whatever the old rows became. Terminals keep each row that
+// ended with a line end as a line of its own, and show it on as many rows
+// of the new width as it needs: the field's first line holds the prompt's
+// last line too. The editor counts the rows of that layout from the
+// cursor back to the field's start, clears from there and writes the
+// field again.
 void LineEditor::redraw(EditorScreen& screen, int newWidth) {
-  const long long rows = rowOf(end_);
+  const auto rowsFor = [newWidth](long long cells) {
+    return cells <= 0 ? 1 : (cells + newWidth - 1) / newWidth;
+  };
+  const long long lastRow = rowOf(end_);
+  const long long column = columnOf(end_);
+  const long long before = promptColumn_ - start_;  // on rows of its own
+  long long rowsUp = (before + column) / newWidth;
+  if (lastRow > 0) {
+    rowsUp = rowsFor(before + width_) + (lastRow - 1) * rowsFor(width_) +
+             column / newWidth;
+  }
+  rowsUp -= promptColumn_ / newWidth;
+
   width_ = newWidth;
-  start_ = std::min(start_, width_ - 1);
+  start_ = promptColumn_ % width_;
   end_ = 0;
-  screen.moveUpTo(static_cast<int>(rows), start_);
+  screen.moveUpTo(static_cast<int>(rowsUp), start_);
   screen.clearToEnd();
   cells_.clear();
   for (char32_t ch : line_.chars()) echo(screen, ch);

@@ -76,7 +76,10 @@ class LineEditor {
   TypedLine line_;
   std::vector<Cell> cells_;  // one for each character of line_
   int width_ = 1;
-  int start_ = 0;      // the column where the field starts
+  int start_ = 0;  // the column where the field starts
+  // Where the field started on the line that the prompt ended, whatever
+  // the width.
+  long long promptColumn_ = 0;
   long long end_ = 0;  // the cursor, in cells from the field's start
 };
 

@@ -7,21 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "tests/reflow_screen.h"
 #include "textio/code_page.h"
 #include "textio/console.h"
 
 namespace listvars {
 namespace {
 
-// A screen of fixed rows that keeps what was written where, as a terminal
-// that cuts its rows on a narrower width would. Keys come from a script in
-// which '\r' is Enter, '\b' Backspace and '\x11' a resize to the next of
-// `widths`; when it runs out, the input has gone.
+// The editor's screen on a terminal that reflows its lines on a resize,
+// the console's part included: a row that fills up is ended at once. Keys
+// come from a script in which '\r' is Enter, '\b' Backspace and '\x11' a
+// resize to the next of `widths`; when it runs out, the input has gone.
 class GridScreen final : public EditorScreen {
  public:
   GridScreen(int width, std::string prompt, std::u32string keys,
              std::vector<int> widths = {})
-      : width_(width),
+      : screen_(width),
         keys_(keys.begin(), keys.end()),
         widths_(widths.begin(), widths.end()) {
     for (char ch : prompt) writeChar(static_cast<unsigned char>(ch), 1);
@@ -33,96 +34,52 @@ class GridScreen final : public EditorScreen {
       const char32_t ch = keys_.front();
       keys_.pop_front();
       if (ch == U'\x11') {
-        resize(widths_.front());
+        screen_.resize(widths_.front());
         widths_.pop_front();
         continue;
       }
       return keyForChar(ch == U'\b' ? 0x7F : ch);
     }
   }
-  int width() override { return width_; }
-  int cursorColumn() override { return column_; }
+  int width() override { return screen_.width(); }
+  int cursorColumn() override { return screen_.cursorColumn(); }
 
   void writeChar(char32_t ch, int cells) override {
+    if (cells > 0 && screen_.cursorColumn() + cells > screen_.width()) {
+      ++faults_;  // would not fit on the row
+    }
     std::string utf8;
     appendUtf8(ch, utf8);
-    if (cells == 0) {
-      if (column_ > 0) cellAt(row_, column_ - 1) += utf8;
-      return;
-    }
-    if (column_ + cells > width_) ++faults_;  // would not fit on the row
-    cellAt(row_, column_) = utf8;
-    for (int i = 1; i < cells; ++i) cellAt(row_, column_ + i) = "";
-    column_ += cells;
-    if (column_ >= width_) {
-      ++row_;
-      column_ = 0;
+    const int column = screen_.cursorColumn();
+    screen_.put(utf8, cells);
+    if (cells > 0 && column + cells >= screen_.width()) {
+      screen_.carriageReturn();
+      screen_.lineFeed();
     }
   }
 
   void moveUpTo(int rows, int column) override {
-    if (rows < 0 || rows > row_ || column < 0 || column >= width_) ++faults_;
-    row_ -= std::max(rows, 0);
-    column_ = column;
-  }
-
-  void blank(int cells) override {
-    for (int i = 0; i < cells; ++i) cellAt(row_, column_ + i) = " ";
-  }
-
-  void clearToEnd() override {
-    grid_.resize(std::min(grid_.size(), static_cast<std::size_t>(row_) + 1));
-    if (grid_.size() > static_cast<std::size_t>(row_)) {
-      grid_[static_cast<std::size_t>(row_)].resize(
-          static_cast<std::size_t>(column_));
+    if (rows < 0 || rows > screen_.cursorRow() || column < 0 ||
+        column >= screen_.width()) {
+      ++faults_;
     }
+    screen_.cursorUp(rows);
+    screen_.cursorToColumn(column);
   }
 
-  // The rows, trailing spaces removed, without the empty rows at the end.
-  std::vector<std::string> rows() const {
-    std::vector<std::string> rows;
-    for (const auto& cells : grid_) {
-      std::string row;
-      for (std::size_t i = 0;
-           i < cells.size() && i < static_cast<std::size_t>(width_); ++i) {
-        row += cells[i];
-      }
-      row.erase(row.find_last_not_of(' ') + 1);
-      rows.push_back(row);
-    }
-    while (!rows.empty() && rows.back().empty()) rows.pop_back();
-    return rows;
-  }
+  void blank(int cells) override { screen_.blank(cells); }
+  void clearToEnd() override { screen_.clearToEnd(); }
 
-  int row() const { return row_; }
-  int column() const { return column_; }
+  std::vector<std::string> rows() const { return screen_.rows(); }
+  int row() const { return screen_.cursorRow(); }
+  int column() const { return screen_.cursorColumn(); }
   // Writes past a row's end and moves out of the screen.
   int faults() const { return faults_; }
 
  private:
-  std::string& cellAt(int row, int column) {
-    if (grid_.size() <= static_cast<std::size_t>(row)) {
-      grid_.resize(static_cast<std::size_t>(row) + 1);
-    }
-    auto& cells = grid_[static_cast<std::size_t>(row)];
-    if (cells.size() <= static_cast<std::size_t>(column)) {
-      cells.resize(static_cast<std::size_t>(column) + 1, " ");
-    }
-    return cells[static_cast<std::size_t>(column)];
-  }
-
-  // The rows keep their cells; those past the new width are hidden.
-  void resize(int width) {
-    width_ = width;
-    column_ = std::min(column_, width_ - 1);
-  }
-
-  int width_;
+  ReflowScreen screen_;
   std::deque<char32_t> keys_;
   std::deque<int> widths_;
-  std::vector<std::vector<std::string>> grid_;
-  int row_ = 0;
-  int column_ = 0;
   int faults_ = 0;
 };
 
@@ -151,14 +108,27 @@ TEST(LineEditorTest, ShowsExactlyTheStoredLine) {
       {10, U"e\u0301x\b", {}, {"> e\u0301"}, 0, 3},
       {10, U"e\u0301x\b\b", {}, {"> e"}, 0, 3},
       {10, U"e\u0301\u0302\b\b\b", {}, {">"}, 0, 2},
-      // A narrower screen: the field is laid out again from its start.
+      // A narrower screen: the terminal showed each line on more rows; the
+      // field is laid out again from its start.
       {10, U"abcdefghijkl\x11", {6}, {"> abcd", "efghij", "kl"}, 2, 2},
       {10, U"abcdefghijkl\x11z", {6}, {"> abcd", "efghij", "klz"}, 2, 3},
       {10, U"abcdefghijkl\x11\b\b\b\b\b\b\b\b\b\b\b\b\b", {6}, {">"}, 0, 2},
+      {10,
+       U"abcdefghijklmnopqrstu\x11",
+       {4},
+       {"> ab", "cdef", "ghij", "klmn", "opqr", "stu"},
+       5,
+       3},
+      {10,
+       U"abcdefghijklmnopqrstu\x11vw" + std::u32string(23, U'\b'),
+       {4},
+       {">"},
+       0,
+       2},
+      // Wider again: the prompt's line is whole again.
       {10, U"abcdefghijkl\x11mn\x11\b", {6, 20}, {"> abcdefghijklm"}, 0, 15},
-      // A prompt wider than the new screen: the field starts on its last
-      // column.
-      {10, U"abcdefgh\x11x", {2}, {">a", "bc", "de", "fg", "hx"}, 5, 0},
+      // A prompt wider than the new screen.
+      {10, U"abcdefgh\x11x", {2}, {">", "ab", "cd", "ef", "gh", "x"}, 5, 1},
   };
   for (const auto& c : kCases) {
     std::string keys;
