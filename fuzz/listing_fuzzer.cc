@@ -38,8 +38,8 @@
 #include "tests/reference_scanner.h"
 #include "tests/scripted_console.h"
 #include "tests/shown_bytes.h"
+#include "tests/text_operations.h"
 #include "textio/run_error.h"
-#include "textio/text.h"
 #include "textio/text_file.h"
 
 namespace listvars {

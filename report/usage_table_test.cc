@@ -10,7 +10,7 @@
 
 #include "tests/reference_report.h"
 #include "tests/shown_bytes.h"
-#include "textio/text.h"
+#include "tests/text_operations.h"
 
 namespace listvars {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "textio/text.h"
+#include "tests/text_operations.h"
 
 namespace listvars {
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "tests/shown_bytes.h"
-#include "textio/text.h"
+#include "tests/text_operations.h"
 
 namespace listvars {
 namespace reference {

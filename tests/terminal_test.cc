@@ -21,6 +21,7 @@
 
 #include "tests/pty_session.h"
 #include "tests/reflow_screen.h"
+#include "tests/shown_bytes.h"
 #include "tests/temp_dir.h"
 
 namespace listvars {
@@ -45,25 +46,6 @@ std::string describeStatus(int status) {
 
 std::string exitedWith(int code) { return "exit " + std::to_string(code); }
 
-std::string showBytes(const std::string& bytes) {
-  std::string shown;
-  for (char byte : bytes) {
-    const auto value = static_cast<unsigned char>(byte);
-    if (value == 0x1B) {
-      shown += "<ESC>";
-    } else if (value == '\r') {
-      shown += "<CR>";
-    } else if (value == '\n') {
-      shown += "<LF>";
-    } else if (value < 0x20 || value == 0x7F) {
-      shown += "<" + std::to_string(value) + ">";
-    } else {
-      shown += byte;
-    }
-  }
-  return shown;
-}
-
 // The end of the prompt as a terminal `columns` wide receives it: the
 // console breaks rows itself, so only the prompt's last row arrives whole.
 std::string promptEnd(int columns) {
@@ -81,7 +63,7 @@ TEST(TerminalTest, ShowsThePromptAndEndsOnEnterAlone) {
   TempDir dir;
   PtySession session({80, 24, dir.path()});
   ASSERT_TRUE(session.started());
-  ASSERT_TRUE(session.waitFor(kLine3)) << showBytes(session.output());
+  ASSERT_TRUE(session.waitFor(kLine3)) << shownBytes(session.output());
   EXPECT_EQ(session.output(), kPrompt);
 
   // While it runs, the terminal is raw: the program sees every key and
@@ -95,7 +77,7 @@ TEST(TerminalTest, ShowsThePromptAndEndsOnEnterAlone) {
 
   session.send("\r");
   ASSERT_TRUE(session.waitFor(kClosing + "\r\n"))
-      << showBytes(session.output());
+      << shownBytes(session.output());
   EXPECT_EQ(session.output(), kPrompt + "\r\n" + kClosing + "\r\n");
 
   session.send("x");
@@ -112,16 +94,16 @@ TEST(TerminalTest, AnyKeyEndsTheFinalWait) {
   for (const char* key : kKeys) {
     TempDir dir;
     PtySession session({80, 24, dir.path()});
-    ASSERT_TRUE(session.waitFor(kLine3)) << showBytes(key);
+    ASSERT_TRUE(session.waitFor(kLine3)) << shownBytes(key);
     session.send("\r");
-    ASSERT_TRUE(session.waitFor(kClosing + "\r\n")) << showBytes(key);
+    ASSERT_TRUE(session.waitFor(kClosing + "\r\n")) << shownBytes(key);
     session.send(key);
     EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(0))
-        << showBytes(key);
+        << shownBytes(key);
     expectModesRestored(session);
     // A whole escape sequence went with the key: nothing is left for the
     // shell.
-    EXPECT_EQ(session.takeUnreadInput(), "") << showBytes(key);
+    EXPECT_EQ(session.takeUnreadInput(), "") << shownBytes(key);
   }
 }
 
@@ -177,7 +159,7 @@ TEST(TerminalTest, EchoesAndEditsTheTypedName) {
       {70, "abcd\x7f\x7f\x7f\x7f\x7f\x7fwxyz\r", "wxyz", "wxyz", "wxyz"},
   };
   for (const auto& c : kCases) {
-    SCOPED_TRACE(showBytes(c.keys) + " on " + std::to_string(c.columns) +
+    SCOPED_TRACE(shownBytes(c.keys) + " on " + std::to_string(c.columns) +
                  " columns");
     TempDir dir;
     writeBytes(dir.file(c.file + ".txt"), "hello");
@@ -186,7 +168,7 @@ TEST(TerminalTest, EchoesAndEditsTheTypedName) {
     session.send(c.keys);
     const std::string sizeLine = c.shownName + ".txt = 5  bytes.";
     ASSERT_TRUE(session.waitFor(sizeLine + "\r\n"))
-        << showBytes(session.output());
+        << shownBytes(session.output());
 
     ScreenModel screen(c.columns);
     screen.feed(session.output());
@@ -216,7 +198,7 @@ TEST(TerminalTest, AcceptsANameTypedBeforeTheStart) {
   // No wait for the prompt: what arrives now meets the line mode.
   session.send("abc\r");
   ASSERT_TRUE(session.waitFor("abc.txt = 5  bytes.\r\n"))
-      << showBytes(session.output());
+      << shownBytes(session.output());
   ASSERT_TRUE(session.waitFor(kClosing + "\r\n"));
   session.send("x");
   EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(0));
@@ -261,14 +243,14 @@ TEST(TerminalTest, ErasesAcrossARowBoundaryWithCursorMoves) {
   ASSERT_TRUE(session.waitFor(promptEnd(70)));
   session.send("abcde\x7f\x7f\r");
   ASSERT_TRUE(session.waitFor(kClosing + "\r\n"))
-      << showBytes(session.output());
+      << shownBytes(session.output());
   // The row fills after "abcd" and is left at once. Erasing 'e' goes back
   // to column 1; erasing 'd' goes up a row to column 70 and back there
   // after the blank. Then the message for the missing abc.txt.
-  EXPECT_EQ(showBytes(session.output()),
-            showBytes(kPrompt + "abcd\r\ne" + "\x1b[1G \x1b[1G" +
-                      "\x1b[1A\x1b[70G \x1b[70G" + "\r\n \r\n" + kNotFound +
-                      "\r\n \r\n" + kClosing + "\r\n"));
+  EXPECT_EQ(shownBytes(session.output()),
+            shownBytes(kPrompt + "abcd\r\ne" + "\x1b[1G \x1b[1G" +
+                       "\x1b[1A\x1b[70G \x1b[70G" + "\r\n \r\n" + kNotFound +
+                       "\r\n \r\n" + kClosing + "\r\n"));
   session.send("x");
   EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(1));
   expectModesRestored(session);
@@ -289,15 +271,15 @@ TEST(TerminalTest, BackspaceOnTheSameRowAndWithNothingTyped) {
       {"ab\xE2\x9C\x85\x7f\r", "ab\xE2\x9C\x85\x1b[69G  \x1b[69G"},
   };
   for (const auto& c : kCases) {
-    SCOPED_TRACE(showBytes(c.keys));
+    SCOPED_TRACE(shownBytes(c.keys));
     TempDir dir;
     PtySession session({80, 24, dir.path()});
     ASSERT_TRUE(session.waitFor(kLine3));
     session.send(c.keys);
     ASSERT_TRUE(session.waitFor(kClosing + "\r\n"));
-    EXPECT_EQ(showBytes(session.output()),
-              showBytes(kPrompt + c.echo + "\r\n \r\n" + kNotFound +
-                        "\r\n \r\n" + kClosing + "\r\n"));
+    EXPECT_EQ(shownBytes(session.output()),
+              shownBytes(kPrompt + c.echo + "\r\n \r\n" + kNotFound +
+                         "\r\n \r\n" + kClosing + "\r\n"));
     session.send("x");
     EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(1));
   }
@@ -309,7 +291,7 @@ TEST(TerminalTest, FollowsAWindowResize) {
   ASSERT_TRUE(session.waitFor(kLine3));
   session.resize(70, 24);
   session.send("abcde");
-  EXPECT_TRUE(session.waitFor("abcd\r\ne")) << showBytes(session.output());
+  EXPECT_TRUE(session.waitFor("abcd\r\ne")) << shownBytes(session.output());
   session.send("\r");
   ASSERT_TRUE(session.waitFor(kClosing + "\r\n"));
   session.send("x");
@@ -328,7 +310,7 @@ TEST(TerminalTest, LaysTheFieldOutAgainWhenTheWindowNarrows) {
   const std::size_t promptBytes = session.output().size();
   session.send(std::string(50, 'Q'));
   ASSERT_TRUE(session.waitFor(std::string(36, 'Q')))
-      << showBytes(session.output());
+      << shownBytes(session.output());
 
   ReflowScreen screen(40);
   screen.feed(session.output());
@@ -347,7 +329,7 @@ TEST(TerminalTest, LaysTheFieldOutAgainWhenTheWindowNarrows) {
       << shown;
 
   session.send(std::string(60, '\x7f') + "\r");
-  ASSERT_TRUE(session.waitFor("fin ... ")) << showBytes(session.output());
+  ASSERT_TRUE(session.waitFor("fin ... ")) << shownBytes(session.output());
   screen.feed(session.output().substr(fed));
   EXPECT_EQ(screen.unknown(), "");
 
@@ -448,7 +430,7 @@ TEST(TerminalTest, GivesTheTerminalBackWhileSuspended) {
   }
   session.send("c\r");
   ASSERT_TRUE(session.waitFor("abc.txt = 5  bytes.\r\n"))
-      << showBytes(session.output());
+      << shownBytes(session.output());
   ASSERT_TRUE(session.waitFor(kClosing + "\r\n"));
   session.send("x");
   EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(0));
@@ -479,7 +461,7 @@ TEST(TerminalTest, EndsAtOnceWhenTheTerminalHangsUp) {
   // exist, so opening it would end with status 1.
   const char* const kTypedBefore[] = {"", "abc", "\r"};
   for (const char* typed : kTypedBefore) {
-    SCOPED_TRACE(showBytes(typed));
+    SCOPED_TRACE(shownBytes(typed));
     TempDir dir;
     PtyOptions options{80, 24, dir.path()};
     options.ignoreHangup = true;
@@ -616,7 +598,7 @@ TEST(TerminalTest, ThousandsOfKeysTypedAhead) {
   for (int i = 0; i < 300; ++i) typing += "\x1b[A\x1b[1;5C\x03";
   typing += "Q";
   session.send(typing);
-  ASSERT_TRUE(session.waitFor("Q")) << showBytes(session.output());
+  ASSERT_TRUE(session.waitFor("Q")) << shownBytes(session.output());
 
   // Enter, a key for the final wait before it begins, and a thousand keys
   // more, all in the terminal's queue at once: the key ends the wait and
@@ -674,7 +656,7 @@ TEST(TerminalTest, KeepsTheFirst10000TypedCharacters) {
                  c.typed + "\r");
     const std::string sizeLine = c.kept + ".txt = 5  bytes.";
     const std::string& output = session.output();
-    ASSERT_TRUE(session.waitFor(sizeLine + "\r\n")) << showBytes(output.substr(
+    ASSERT_TRUE(session.waitFor(sizeLine + "\r\n")) << shownBytes(output.substr(
         output.size() - std::min<std::size_t>(output.size(), 200)));
 
     // The echo holds the kept characters and nothing more; the rows it
@@ -721,10 +703,10 @@ TEST(NoTerminalTest, ReadsStandardInputAndWritesStandardOutput) {
   for (const auto& c : kCases) {
     TempDir dir;
     const PipeRun run = runWithoutTerminal(c.input, dir.path());
-    EXPECT_EQ(run.output, c.output) << showBytes(c.input);
+    EXPECT_EQ(run.output, c.output) << shownBytes(c.input);
     EXPECT_EQ(describeStatus(run.status), exitedWith(c.exitStatus))
-        << showBytes(c.input);
-    EXPECT_EQ(run.unread, c.unread) << showBytes(c.input);
+        << shownBytes(c.input);
+    EXPECT_EQ(run.unread, c.unread) << shownBytes(c.input);
   }
 }
 
@@ -739,7 +721,7 @@ TEST(NoTerminalTest, OpensTheListingNamedInUtf8OrWindows1252) {
     const PipeRun run = runWithoutTerminal(input, dir.path());
     EXPECT_EQ(run.output.substr(0, kPlainPrompt.size() + 23),
               kPlainPrompt + "\ncaf\xC3\xA9.txt = 5  bytes.\n")
-        << showBytes(input);
+        << shownBytes(input);
     EXPECT_NE(run.status, -1);
   }
 }
@@ -779,13 +761,13 @@ TEST(NamesTest, AnAccentedNameOpensAndWritesUtf8Names) {
     writeBytes(dir.file("caf\xC3\xA9.txt"), "hello");
     const PipeRun run = typeName(inTerminal, "caf\xC3\xA9", dir.path());
     EXPECT_EQ(describeStatus(run.status), exitedWith(0))
-        << showBytes(run.output);
+        << shownBytes(run.output);
     EXPECT_NE(run.output.find("caf\xC3\xA9.txt = 5  bytes."), std::string::npos)
-        << showBytes(run.output);
+        << shownBytes(run.output);
     // The report has the UTF-8 name; its text stays Windows-1252.
     const std::string report =
         readBytes(dir.file("caf\xC3\xA9-Liste Variables.txt"));
-    EXPECT_EQ(report.substr(0, 10), "caf\xE9.txt\r\n") << showBytes(report);
+    EXPECT_EQ(report.substr(0, 10), "caf\xE9.txt\r\n") << shownBytes(report);
     const std::vector<std::string> names = {"caf\xC3\xA9-Liste Variables.txt",
                                             "caf\xC3\xA9.txt"};
     std::vector<std::string> found;
@@ -814,9 +796,9 @@ TEST(NamesTest, ANameOutsideTheCodePageIsRefusedBeforeAnyFile) {
                                  dir.path());
     EXPECT_EQ(describeStatus(run.status), exitedWith(1));
     EXPECT_NE(run.output.find("Erreur :  64 "), std::string::npos)
-        << showBytes(run.output);
+        << shownBytes(run.output);
     EXPECT_EQ(run.output.find("bytes."), std::string::npos)
-        << showBytes(run.output);
+        << shownBytes(run.output);
     EXPECT_EQ(filesIn(dir.path()), before);
   }
 }
