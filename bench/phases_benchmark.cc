@@ -1,8 +1,11 @@
 // Microbenchmarks of the program's phases on generated listings: finding
-// the translators, scanning them into the usage table, consolidating the
-// table, and writing the report (which re-keys and re-sorts the table by
-// translator). Each phase runs on listings of 4 MB and 32 MB, so that the
-// two results also show whether the phase grows linearly. The bytes
+// the translators, scanning them into the usage table (on the threads that
+// the program takes, two from 1 MB up on two cores, and on one), grouping
+// the table's rows by label as they come, consolidating the table, and
+// writing the report's two orders. Each phase runs on listings of 4 MB and
+// 32 MB, so that the two results also show whether the phase grows
+// linearly; with two threads the processor time shown is the main
+// thread's, and the real time is the one to read. The bytes
 // processed are those of the listing. Consolidating is also timed on a
 // listing whose labels start again every 100,000 translators, as they do
 // in any listing of more than a million translators: its rows then come

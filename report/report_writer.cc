@@ -39,7 +39,8 @@ constexpr std::size_t kLongestKeyLine = kMaxKeyBytes + 2;
 
 // Writes one line per key, with its line end, and returns how many there
 // were.
-std::int64_t writeKeys(TextFile& file, KeySpan keys) {
+template <typename Keys>
+std::int64_t writeKeys(TextFile& file, const Keys& keys) {
   std::string buffer(kLineBufferBytes + kLongestKeyLine, '\0');
   char* const begin = buffer.data();
   char* const full = begin + kLineBufferBytes;

@@ -28,8 +28,8 @@ PackedKey packRow(std::string_view variable, std::string_view translator) {
 
 // The code of the variable v of "label v": its bytes, its length above.
 constexpr std::size_t kVariableCodes = 3 << 16;
-std::size_t variableCode(const PackedKey& key) {
-  return (key.tail() >> 16) | ((key.length() - kLabelBytes - 1) << 16);
+std::uint32_t variableCode(const PackedKey& key) {
+  return key.tail() >> 16 | static_cast<std::uint32_t>(key.length() - 8) << 16;
 }
 
 // The text "v " of the variable `code`, packed to compare as the texts do.
@@ -141,24 +141,29 @@ void UsageTable::consolidate() {
     const std::uint64_t length = present[i - 1] >> 32 & 0xFFu;
     nested |= (present[i - 1] ^ present[i]) >> (64 - 8 * length) == 0;
   }
-  byVariable_.resize(rows_.size());
   if (nested) {
+    std::vector<std::uint32_t> order(rows_.size());
     for (std::size_t i = 0; i < rows_.size(); ++i) {
-      byVariable_[i] = static_cast<std::uint32_t>(i);
+      order[i] = static_cast<std::uint32_t>(i);
     }
-    std::sort(byVariable_.begin(), byVariable_.end(),
+    std::sort(order.begin(), order.end(),
               [this](std::uint32_t a, std::uint32_t b) {
                 return rows_[a].variableFirst() < rows_[b].variableFirst();
               });
+    for (const std::uint32_t i : order) {
+      byVariable_.put(variableCode(rows_[i]), rows_[i].head());
+    }
     return;
   }
   std::uint32_t next = 0;
   for (const std::uint64_t variable : present) {
-    next += std::exchange(slots[variable & 0xFFFFFFFFu], next);
+    const auto code = static_cast<std::uint32_t>(variable);
+    byVariable_.runs_.push_back({code, slots[code]});
+    next += std::exchange(slots[code], next);
   }
-  for (std::size_t i = 0; i < rows_.size(); ++i) {
-    byVariable_[slots[variableCode(rows_[i])]++] =
-        static_cast<std::uint32_t>(i);
+  byVariable_.labels_.resize(rows_.size());
+  for (const PackedKey& row : rows_) {
+    byVariable_.labels_[slots[variableCode(row)]++] = row.head();
   }
 }
 

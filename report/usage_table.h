@@ -33,8 +33,7 @@ inline constexpr std::size_t kMaxKeyBytes = kMaxVariableBytes + 1 + kLabelBytes;
 // ("A", "A\0") are ordered by the length. PackedKey{} is the empty text.
 class PackedKey {
  public:
-  // Packs `text`, which holds at most kMaxKeyBytes bytes; further bytes are
-  // ignored.
+  // Packs `text`; bytes past kMaxKeyBytes are ignored.
   static PackedKey fromText(std::string_view text);
 
   // Rebuilds a key from the values that head() and tail() returned.
@@ -46,8 +45,8 @@ class PackedKey {
     return key;
   }
 
-  // Writes the text to `out`, which has room for kMaxKeyBytes bytes, and
-  // returns its length. All kMaxKeyBytes bytes may be written.
+  // Writes the text to `out`, which has room for kMaxKeyBytes bytes (all
+  // of them may be written), and returns its length.
   std::size_t toText(char* out) const {
     for (int i = 0; i < 10; ++i) {
       out[i] = static_cast<char>(words_[i / 4] >> (24 - 8 * (i % 4)));
@@ -59,11 +58,9 @@ class PackedKey {
   constexpr std::uint64_t head() const {
     return (std::uint64_t{words_[0]} << 32) | words_[1];
   }
-  // Bytes 9 and 10 of the text in the top two bytes, the length in the
-  // lowest byte.
+  // Bytes 9 and 10 of the text at the top, the length in the lowest byte.
   constexpr std::uint32_t tail() const { return words_[2]; }
 
-  // The number of bytes of the text.
   constexpr std::size_t length() const { return words_[2] & 0xFFu; }
 
   // The key "label v" turned into "v label": the head holds the label and
@@ -80,10 +77,8 @@ class PackedKey {
 
   // The text order of the two texts, and their equality.
   friend constexpr bool operator<(const PackedKey& a, const PackedKey& b) {
-    const std::uint64_t headA = a.head();
-    const std::uint64_t headB = b.head();
-    if (headA != headB) return headA < headB;
-    return a.words_[2] < b.words_[2];
+    return a.head() != b.head() ? a.head() < b.head()
+                                : a.words_[2] < b.words_[2];
   }
   friend constexpr bool operator==(const PackedKey& a, const PackedKey& b) {
     return a.words_[0] == b.words_[0] && a.words_[1] == b.words_[1] &&
@@ -95,73 +90,74 @@ class PackedKey {
   std::uint32_t words_[3] = {0, 0, 0};
 };
 
-// Keys that live as long as the table they came from: keys as they are
-// held, or held keys "label v" taken in the order `order` and read as
-// "v label".
-class KeySpan {
+// The distinct pairs in variable order, read as keys "variable label": runs
+// of one variable, each holding its labels (with their space) in order.
+class VariableOrder {
  public:
+  // A variable's code (bytes, length above) and how many labels are its.
+  struct Run {
+    std::uint32_t code;
+    std::uint32_t count;
+  };
+
   class Iterator {
    public:
-    Iterator(const KeySpan& span, std::size_t at) : span_(span), at_(at) {}
-    PackedKey operator*() const { return span_[at_]; }
+    Iterator(const VariableOrder& order, std::size_t at)
+        : order_(order), at_(at) {}
+    PackedKey operator*() const {
+      const std::uint32_t code = order_.runs_[run_].code;
+      const std::uint32_t tail = (code & 0xFFFFu) << 16 | ((code >> 16) + 8);
+      return PackedKey::fromParts(order_.labels_[at_], tail).variableFirst();
+    }
     Iterator& operator++() {
-      // Keys taken in another order are far apart: each is asked for a few
-      // steps ahead, so that the reads overlap (without it, a third of the
-      // whole run went into waiting for them).
-      span_.prefetch(at_ + 32);
+      if (++inRun_ == order_.runs_[run_].count) ++run_, inRun_ = 0;
       return ++at_, *this;
     }
     bool operator!=(const Iterator& other) const { return at_ != other.at_; }
 
    private:
-    const KeySpan& span_;
+    const VariableOrder& order_;
     std::size_t at_;
+    std::size_t run_ = 0;
+    std::uint32_t inRun_ = 0;
   };
 
-  KeySpan(const PackedKey* keys, std::size_t size,
-          const std::uint32_t* order = nullptr)
-      : keys_(keys), order_(order), size_(size) {}
-  PackedKey operator[](std::size_t at) const {
-    return order_ == nullptr ? keys_[at] : keys_[order_[at]].variableFirst();
-  }
-  void prefetch(std::size_t at) const {
-    if (order_ != nullptr && at < size_) __builtin_prefetch(keys_ + order_[at]);
-  }
   Iterator begin() const { return Iterator(*this, 0); }
-  Iterator end() const { return Iterator(*this, size_); }
-  std::size_t size() const { return size_; }
+  Iterator end() const { return Iterator(*this, labels_.size()); }
+  std::size_t size() const { return labels_.size(); }
 
  private:
-  const PackedKey* keys_;
-  const std::uint32_t* order_;
-  std::size_t size_;
+  friend class UsageTable;
+  // Adds `label` (a key's head) to the run of `code`, which may begin.
+  void put(std::uint32_t code, std::uint64_t label) {
+    if (runs_.empty() || runs_.back().code != code) runs_.push_back({code, 0});
+    ++runs_.back().count;
+    labels_.push_back(label);
+  }
+
+  std::vector<std::uint64_t> labels_;
+  std::vector<Run> runs_;
 };
 
 // Aligned so that tables filled by two threads never share a cache line.
 class alignas(64) UsageTable {
  public:
   // Adds the row (variable, translator label) while the table is filled.
-  // `variable` holds at most kMaxVariableBytes bytes and `translator`
-  // exactly kLabelBytes; the scanner never gives others, and the table cuts
-  // a longer name and cuts or pads a label with spaces to fit. Raises
-  // std::bad_alloc when memory runs out.
+  // A longer name is cut to kMaxVariableBytes bytes, a label cut or padded
+  // with spaces to kLabelBytes. Raises std::bad_alloc when memory runs out.
   void append(std::string_view variable, std::string_view translator);
 
-  // Adds every row of `later`, which is left empty, as if appended after
-  // the rows of this table.
+  // Takes the rows of `later`, left empty, as if appended after these.
   void absorb(UsageTable&& later);
 
   // Ends the filling: keeps each distinct pair once and builds both orders.
   // Raises std::bad_alloc when memory runs out.
   void consolidate();
 
-  // After consolidate, the distinct pairs as keys "variable label" in
-  // ascending text order, and as keys "label variable" in ascending text
-  // order. Both are empty before.
-  KeySpan byVariable() const {
-    return KeySpan(rows_.data(), byVariable_.size(), byVariable_.data());
-  }
-  KeySpan byTranslator() const { return KeySpan(rows_.data(), rows_.size()); }
+  // After consolidate, the distinct pairs as keys "variable label", and as
+  // keys "label variable", each in ascending text order. Empty before.
+  const VariableOrder& byVariable() const { return byVariable_; }
+  const std::vector<PackedKey>& byTranslator() const { return rows_; }
 
   // The number of rows appended, repetitions included.
   std::int64_t count() const { return count_; }
@@ -173,10 +169,9 @@ class alignas(64) UsageTable {
   std::vector<PackedKey> group_;
   // Rows of the closed groups, in blocks: growing never copies them.
   std::vector<std::vector<PackedKey>> blocks_;
-  // After consolidate: the distinct rows in order, and the variable order
-  // as indices into them, a third of the memory of keys.
+  // After consolidate: the distinct rows in order, and the variable order.
   std::vector<PackedKey> rows_;
-  std::vector<std::uint32_t> byVariable_;
+  VariableOrder byVariable_;
   std::int64_t count_ = 0;
 };
 

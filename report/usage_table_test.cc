@@ -30,7 +30,8 @@ std::string unpack(const PackedKey& key) {
   return std::string(text, key.toText(text));
 }
 
-std::vector<std::string> keysOf(KeySpan keys) {
+template <typename Keys>
+std::vector<std::string> keysOf(const Keys& keys) {
   std::vector<std::string> texts;
   for (const PackedKey& key : keys) texts.push_back(unpack(key));
   return texts;

@@ -67,7 +67,8 @@ struct ListingScan {
   }
 };
 
-std::vector<std::string> keysOf(KeySpan keys) {
+template <typename Keys>
+std::vector<std::string> keysOf(const Keys& keys) {
   std::vector<std::string> texts;
   for (const PackedKey& key : keys) {
     char text[kMaxKeyBytes];
