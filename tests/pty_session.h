@@ -9,6 +9,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +30,7 @@ struct PtyOptions {
   bool captureStdout = false;   // standard output to a pipe, not the terminal
   // As a shell's foreground job, which can be stopped (see ChildOptions).
   bool asJob = false;
+  std::uint64_t fileSizeLimit = 0;  // RLIMIT_FSIZE in bytes; 0 for none
   // Another program to run in listvars' place, and its arguments.
   std::vector<std::string> command = {};
   // When pipeInput is set, standard input is a pipe that holds pipedInput

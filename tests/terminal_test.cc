@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/listing_generator.h"
 #include "tests/pty_session.h"
 #include "tests/reflow_screen.h"
 #include "tests/shown_bytes.h"
@@ -202,6 +203,23 @@ TEST(TerminalTest, AcceptsANameTypedBeforeTheStart) {
   ASSERT_TRUE(session.waitFor(kClosing + "\r\n"));
   session.send("x");
   EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(0));
+  expectModesRestored(session);
+}
+
+// A report that grows past the file size limit fails as on a full disk;
+// the limit's signal does not end the program with the terminal raw.
+TEST(TerminalTest, AReportPastTheFileSizeLimitEndsWithItsMessage) {
+  TempDir dir;
+  writeBytes(dir.file("big.txt"), generateListing(200 * 1024, 7));
+  PtyOptions options{80, 24, dir.path()};
+  options.fileSizeLimit = 20000;
+  PtySession session(options);
+  ASSERT_TRUE(session.waitFor(kLine3));
+  session.send("big\r");
+  ASSERT_TRUE(session.waitFor(" \r\nErreur :  61 \r\n \r\n" + kClosing))
+      << shownBytes(session.output());
+  session.send("x");
+  EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(1));
   expectModesRestored(session);
 }
 
