@@ -174,9 +174,9 @@ void scanTranslator(std::string_view translatorText, TranslatorRows& rows) {
   // search is a suffix of the section from there: a pair at its first byte
   // gives the section's last byte, and one at its second byte the empty
   // name.
-  const std::vector<std::size_t>& equals = rows.ruleScratch.equals;
+  const std::size_t* const equals = rows.ruleScratch.offsets[0].data();
   std::size_t from = 0;
-  for (std::size_t k = 1; k < equals.size(); ++k) {
+  for (std::size_t k = 1; k < rows.ruleScratch.counts[0]; ++k) {
     const std::size_t at = equals[k - 1];
     if (equals[k] != at + 1) continue;
     if (at - from >= 2) {

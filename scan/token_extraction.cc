@@ -26,7 +26,7 @@ constexpr std::size_t kOutgoingWindow = 5;
 // `text`: the two bytes before it. At offset 1 there is only one byte
 // before it and the name is empty; at offset 0 the name is the last byte of
 // `text`, as a slice from start 0 or -1 gives them.
-VariableName nameBefore(std::string_view text, std::size_t at) {
+inline VariableName nameBefore(std::string_view text, std::size_t at) {
   if (at >= 2) return VariableName(text.substr(at - 2, 2));
   if (at == 1) return VariableName();
   return VariableName(text.substr(text.size() - 1));
@@ -59,34 +59,34 @@ void extractRuleVariables(std::string_view section, RuleScratch& scratch,
   // pair ends in "=". Blanking writes only spaces, so it never makes an
   // operator appear, and an operator found here is still there exactly when
   // its bytes still are.
-  std::vector<std::size_t>& equals = scratch.equals;
-  std::vector<std::size_t>& greater = scratch.greater;
-  std::vector<std::size_t>& less = scratch.less;
-  equals.resize(work.size() + 1);
-  greater.resize(work.size() + 1);
-  less.resize(work.size() + 1);
+  std::size_t* lists[3];
+  for (std::size_t k = 0; k < 3; ++k) {
+    if (scratch.offsets[k].size() <= work.size()) {
+      scratch.offsets[k].resize(work.size() + 1);
+    }
+    lists[k] = scratch.offsets[k].data();
+  }
   // Every offset is written, and kept only where its byte is the one
   // looked for: no branch per byte.
-  std::size_t counts[3] = {0, 0, 0};
+  std::size_t* const counts = scratch.counts;
+  counts[0] = counts[1] = counts[2] = 0;
   for (std::size_t i = 0; i < work.size(); ++i) {
     const char byte = work[i];
-    equals[counts[0]] = i;
+    lists[0][counts[0]] = i;
     counts[0] += byte == '=';
-    greater[counts[1]] = i;
+    lists[1][counts[1]] = i;
     counts[1] += byte == '>';
-    less[counts[2]] = i;
+    lists[2][counts[2]] = i;
     counts[2] += byte == '<';
   }
-  equals.resize(counts[0]);
-  greater.resize(counts[1]);
-  less.resize(counts[2]);
 
   // First pass: a pair is its first byte right before an "=". Within a
   // kind, the pairs still there are met from left to right, as the first
   // one of the working copy after each blanking.
   bool firstPassEnded = false;
   for (const std::string_view op : kPairOperators) {
-    for (const std::size_t second : equals) {
+    for (std::size_t j = 0; j < counts[0]; ++j) {
+      const std::size_t second = lists[0][j];
       if (second == 0) continue;
       const std::size_t at = second - 1;
       if (work[at] != op[0] || work[second] != '=') continue;
@@ -108,17 +108,16 @@ void extractRuleVariables(std::string_view section, RuleScratch& scratch,
   const std::string_view text(work);
   std::size_t rest = 0;
   std::size_t next[3] = {0, 0, 0};
-  const std::vector<std::size_t>* const lists[3] = {&equals, &greater, &less};
   for (;;) {
     std::size_t at = kNotFound;
     for (std::size_t k = 0; k < 3 && at == kNotFound; ++k) {
-      const std::vector<std::size_t>& list = *lists[k];
+      const std::size_t* const list = lists[k];
       std::size_t& i = next[k];
-      while (i < list.size() &&
+      while (i < counts[k] &&
              (list[i] < rest || work[list[i]] != kSingleOperators[k])) {
         ++i;
       }
-      if (i < list.size()) at = list[i];
+      if (i < counts[k]) at = list[i];
     }
     if (at == kNotFound) break;
     const std::size_t offset = at - rest;

@@ -53,10 +53,10 @@ class VariableName {
 // Storage that extractRuleVariables reuses from one call to the next.
 struct RuleScratch {
   std::string workingCopy;
-  // Offsets of the operator bytes in the section.
-  std::vector<std::size_t> equals;
-  std::vector<std::size_t> greater;
-  std::vector<std::size_t> less;
+  // The offsets of the section's "=", ">" and "<" bytes, in ascending
+  // order: the first counts[k] entries of offsets[k]. The lists only grow.
+  std::vector<std::size_t> offsets[3];
+  std::size_t counts[3] = {0, 0, 0};
 };
 
 // Replaces the contents of `names` with the names of the Rules section
@@ -71,8 +71,8 @@ struct RuleScratch {
 // byte of the text it is searched in gives that text's last byte as the
 // name, one at the second byte gives the empty name, and either ends its
 // pass. `scratch` is storage whose capacity is reused from call to call;
-// after a call its `equals` holds the offset of every "=" of `section`, in
-// ascending order. `section` is not changed.
+// after a call its first list holds the offset of every "=" of `section`.
+// `section` is not changed.
 void extractRuleVariables(std::string_view section, RuleScratch& scratch,
                           std::vector<VariableName>& names);
 

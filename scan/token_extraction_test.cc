@@ -156,11 +156,14 @@ TEST(ExtractRuleVariablesTest, LeavesTheSectionAndStaleNamesAlone) {
   EXPECT_EQ(section, "A1==B2==C3");
   EXPECT_EQ(textsOf(names), (Names{"A1", " 2"}));
   // Every "=" of the section, blanked or not.
-  EXPECT_EQ(scratch.equals, (std::vector<std::size_t>{2, 3, 6, 7}));
+  EXPECT_EQ(
+      std::vector<std::size_t>(scratch.offsets[0].begin(),
+                               scratch.offsets[0].begin() + scratch.counts[0]),
+      (std::vector<std::size_t>{2, 3, 6, 7}));
 
   extractRuleVariables("no operator", scratch, names);
   EXPECT_TRUE(names.empty());
-  EXPECT_TRUE(scratch.equals.empty());
+  EXPECT_EQ(scratch.counts[0], 0u);
 }
 
 TEST(ExtractOutgoingVariablesTest, ReplacesEarlierNames) {
