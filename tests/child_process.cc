@@ -69,7 +69,18 @@ void limit(int resource, std::uint64_t bytes) {
 // The stand-in shell: starts the program in a process group of its own,
 // hands it the terminal, tells the test its process id through `pidOut`,
 // and ends as the program ends.
-[[noreturn]] void runAsJob(char* const* argv, int pidOut) {
+// The stand-in shell's job, for its fg command.
+volatile pid_t gJob = -1;
+
+// What a shell's fg does: hands the terminal to the job and continues it.
+extern "C" void bringJobToForeground(int) {
+  const int savedErrno = errno;
+  ::tcsetpgrp(STDIN_FILENO, gJob);
+  ::kill(-gJob, SIGCONT);
+  errno = savedErrno;
+}
+
+[[noreturn]] void runAsJob(char* const* argv, int pidOut, bool background) {
   int go[2];
   if (::pipe(go) != 0) ::_exit(125);
   const pid_t job = ::fork();
@@ -77,7 +88,7 @@ void limit(int resource, std::uint64_t bytes) {
     ::setpgid(0, 0);
     ::close(go[1]);
     char byte = 0;
-    // The program starts once its group owns the terminal.
+    // The program starts once its group is set up.
     while (::read(go[0], &byte, 1) < 0 && errno == EINTR) {
     }
     ::close(go[0]);
@@ -87,7 +98,12 @@ void limit(int resource, std::uint64_t bytes) {
   if (job < 0) ::_exit(125);
   ::close(go[0]);
   ::setpgid(job, job);
-  ::tcsetpgrp(STDIN_FILENO, job);
+  gJob = job;
+  struct sigaction fg {};
+  fg.sa_handler = bringJobToForeground;
+  sigemptyset(&fg.sa_mask);
+  ::sigaction(SIGUSR1, &fg, nullptr);
+  if (!background) ::tcsetpgrp(STDIN_FILENO, job);
   (void)!::write(go[1], "g", 1);
   ::close(go[1]);
   (void)!::write(pidOut, &job, sizeof job);
@@ -162,7 +178,7 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
     resetSignals(options.ignoreHangup);
     limit(RLIMIT_AS, options.addressSpaceLimit);
     limit(RLIMIT_FSIZE, options.fileSizeLimit);
-    if (asJob) runAsJob(argv.data(), pidPipe[1]);
+    if (asJob) runAsJob(argv.data(), pidPipe[1], options.inBackground);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
@@ -248,6 +264,10 @@ int ChildProcess::waitUntil(Clock::time_point deadline) {
     if (left == 0) return -1;
     ::usleep(static_cast<useconds_t>(std::min(left, 5) * 1000));
   }
+}
+
+void ChildProcess::bringToForeground() {
+  if (waited_ > 0 && waited_ != pid_ && !ended_) ::kill(waited_, SIGUSR1);
 }
 
 int ChildProcess::finishBy(Clock::time_point deadline) {

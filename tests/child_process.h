@@ -29,6 +29,9 @@ struct ChildOptions {
   // terminal's foreground group, below a stand-in shell that waits for it
   // and ends as it ended. So it can be stopped as a shell's job is.
   bool asJob = false;
+  // As a job started in the background (a shell's "&"); see
+  // bringToForeground.
+  bool inBackground = false;
   // Standard input from a pipe that holds `input` (which must fit in it)
   // and then ends; always so without a terminal.
   bool pipeInput = false;
@@ -76,6 +79,10 @@ class ChildProcess {
 
   // As waitUntil, but kills the program at the deadline.
   int finishBy(Clock::time_point deadline);
+
+  // For a job: hands it the terminal and continues it, as a shell's fg
+  // does.
+  void bringToForeground();
 
   // Whether the program has ended, and its wait status then.
   bool ended() const { return ended_; }

@@ -55,6 +55,7 @@ PtySession::PtySession(const PtyOptions& options) {
   child.directory = options.directory;
   child.terminal = slave_;
   child.asJob = options.asJob;
+  child.inBackground = options.inBackground;
   child.fileSizeLimit = options.fileSizeLimit;
   child.captureStdout = options.captureStdout;
   child.ignoreHangup = options.ignoreHangup;

@@ -30,6 +30,7 @@ struct PtyOptions {
   bool captureStdout = false;   // standard output to a pipe, not the terminal
   // As a shell's foreground job, which can be stopped (see ChildOptions).
   bool asJob = false;
+  bool inBackground = false;  // a job started with "&" (see bringToForeground)
   std::uint64_t fileSizeLimit = 0;  // RLIMIT_FSIZE in bytes; 0 for none
   // Another program to run in listvars' place, and its arguments.
   std::vector<std::string> command = {};
@@ -73,6 +74,11 @@ class PtySession {
 
   // Changes the terminal's size, as a window resize does.
   void resize(int columns, int rows);
+
+  // For a job: hands it the terminal and continues it, as fg does.
+  void bringToForeground() {
+    if (child_) child_->bringToForeground();
+  }
 
   // Sends `signalNumber` to the program.
   void sendSignal(int signalNumber);

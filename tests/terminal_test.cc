@@ -455,6 +455,31 @@ TEST(TerminalTest, GivesTheTerminalBackWhileSuspended) {
   expectModesRestored(session);
 }
 
+// Started in the background, the program stops when it takes the
+// terminal, and goes on as usual once brought to the foreground.
+TEST(TerminalTest, StartsInTheBackgroundAndGoesOnInTheForeground) {
+  TempDir dir;
+  writeBytes(dir.file("abc.txt"), "hello");
+  PtyOptions options{80, 24, dir.path()};
+  options.asJob = true;
+  options.inBackground = true;
+  PtySession session(options);
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(eventually([&] { return processState(session.pid()) == 'T'; }))
+      << "state " << processState(session.pid());
+  expectModesRestored(session);
+
+  session.bringToForeground();
+  ASSERT_TRUE(session.waitFor(kLine3)) << shownBytes(session.output());
+  EXPECT_TRUE(isRaw(session.currentModes()));
+  session.send("abc\r");
+  ASSERT_TRUE(session.waitFor("abc.txt = 5  bytes.\r\n"));
+  ASSERT_TRUE(session.waitFor(kClosing + "\r\n"));
+  session.send("x");
+  EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(0));
+  expectModesRestored(session);
+}
+
 // Without a shell to resume it, the system does not stop the program:
 // it keeps the terminal raw and goes on.
 TEST(TerminalTest, ASuspendThatDoesNotStopLeavesTheTerminalRaw) {
