@@ -67,18 +67,24 @@ void extractRuleVariables(std::string_view section, RuleScratch& scratch,
     lists[k] = scratch.offsets[k].data();
   }
   // Every offset is written, and kept only where its byte is the one
-  // looked for: no branch per byte.
-  std::size_t* const counts = scratch.counts;
-  counts[0] = counts[1] = counts[2] = 0;
+  // looked for: no branch per byte. The counts stay in locals, which the
+  // stores to the lists cannot change.
+  std::size_t equalCount = 0;
+  std::size_t greaterCount = 0;
+  std::size_t lessCount = 0;
   for (std::size_t i = 0; i < work.size(); ++i) {
     const char byte = work[i];
-    lists[0][counts[0]] = i;
-    counts[0] += byte == '=';
-    lists[1][counts[1]] = i;
-    counts[1] += byte == '>';
-    lists[2][counts[2]] = i;
-    counts[2] += byte == '<';
+    lists[0][equalCount] = i;
+    equalCount += byte == '=';
+    lists[1][greaterCount] = i;
+    greaterCount += byte == '>';
+    lists[2][lessCount] = i;
+    lessCount += byte == '<';
   }
+  std::size_t* const counts = scratch.counts;
+  counts[0] = equalCount;
+  counts[1] = greaterCount;
+  counts[2] = lessCount;
 
   // First pass: a pair is its first byte right before an "=". Within a
   // kind, the pairs still there are met from left to right, as the first
