@@ -86,6 +86,12 @@ void ReflowScreen::put(const std::string& cell, int cells) {
   }
 }
 
+void ReflowScreen::wrapNow() {
+  if (!wrapPending_) return;
+  ++offset_;
+  wrapPending_ = false;
+}
+
 void ReflowScreen::carriageReturn() {
   const auto width = static_cast<std::size_t>(width_);
   offset_ -= offset_ % width;

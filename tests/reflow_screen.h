@@ -26,6 +26,9 @@ class ReflowScreen {
   // Past the last column the line goes on on the next row, as a terminal
   // wraps; 0 cells puts a mark on the cell before.
   void put(const std::string& cell, int cells);
+  // Takes a wrap that is pending at once: the cursor goes to the next
+  // row of the same line, as a Windows console moves it.
+  void wrapNow();
   void carriageReturn();
   void lineFeed();
   void cursorUp(int rows);

@@ -197,6 +197,7 @@ class TerminalConsole final : public ConsoleText, private EditorScreen {
   void moveUpTo(int rows, int column) override;
   void blank(int cells) override;
   void clearToEnd() override { out_ += "\x1b[J"; }
+  bool wrapsRows() const override { return false; }
 
   void refreshWidth();
   void newLine();

@@ -254,6 +254,7 @@ class Win32Console final : public ConsoleText, private EditorScreen {
   void moveUpTo(int rows, int column) override;
   void blank(int cells) override;
   void clearToEnd() override;
+  bool wrapsRows() const override { return true; }
 
   // Waits for the next key record; false when the input buffer is gone.
   bool readKeyEvent(KeyEvent& event);

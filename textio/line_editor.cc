@@ -76,13 +76,24 @@ void LineEditor::moveTo(EditorScreen& screen, long long offset) {
 }
 
 // Lays the field out again on a new width, so that the screen shows the
-// stored line whatever the old rows became. Terminals keep each row that
-// ended with a line end as a line of its own, and show it on as many rows
-// of the new width as it needs: the field's first line holds the prompt's
-// last line too. The editor counts the rows of that layout from the
-// cursor back to the field's start, clears from there and writes the
-// field again.
+// stored line whatever the old rows became: finds the field's start in the
+// new layout, clears from there and writes the field again.
 void LineEditor::redraw(EditorScreen& screen, int newWidth) {
+  // One wrapped line: the field's start is still the field's cells before
+  // the cursor.
+  if (screen.wrapsRows()) {
+    const long long column = screen.cursorColumn();
+    const long long rowsUp =
+        end_ > column ? (end_ - column + newWidth - 1) / newWidth : 0;
+    width_ = newWidth;
+    start_ = static_cast<int>(((column - end_) % width_ + width_) % width_);
+    rewrite(screen, rowsUp);
+    return;
+  }
+  // Terminals keep each row that ended with a line end as a line of its
+  // own, and show it on as many rows of the new width as it needs: the
+  // field's first line holds the prompt's last line too. Count the rows of
+  // that layout from the cursor back to the field's start.
   const auto rowsFor = [newWidth](long long cells) {
     return cells <= 0 ? 1 : (cells + newWidth - 1) / newWidth;
   };
@@ -97,7 +108,11 @@ void LineEditor::redraw(EditorScreen& screen, int newWidth) {
   rowsUp -= promptColumn_ / newWidth;
 
   width_ = newWidth;
-  start_ = promptColumn_ % width_;
+  start_ = static_cast<int>(promptColumn_ % width_);
+  rewrite(screen, rowsUp);
+}
+
+void LineEditor::rewrite(EditorScreen& screen, long long rowsUp) {
   end_ = 0;
   screen.moveUpTo(static_cast<int>(rowsUp), start_);
   screen.clearToEnd();

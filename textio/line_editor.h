@@ -44,6 +44,12 @@ class EditorScreen {
 
   // Clears from the cursor to the end of the screen; the cursor stays.
   virtual void clearToEnd() = 0;
+
+  // Whether the screen wraps a full row itself, so that the prompt's line
+  // and the field are one line of text that a resize lays out again (a
+  // Windows console), rather than rows that the console ends with a line
+  // end.
+  virtual bool wrapsRows() const = 0;
 };
 
 class LineEditor {
@@ -68,6 +74,7 @@ class LineEditor {
   void eraseLast(EditorScreen& screen);
   void moveTo(EditorScreen& screen, long long offset);
   void redraw(EditorScreen& screen, int newWidth);
+  void rewrite(EditorScreen& screen, long long rowsUp);
   long long rowOf(long long offset) const { return (start_ + offset) / width_; }
   int columnOf(long long offset) const {
     return static_cast<int>((start_ + offset) % width_);

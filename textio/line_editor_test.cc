@@ -15,16 +15,19 @@ namespace listvars {
 namespace {
 
 // The editor's screen on a terminal that reflows its lines on a resize,
-// the console's part included: a row that fills up is ended at once. Keys
+// the console's part included: a row that fills up is ended at once with
+// a line end, or, on a screen that wraps rows itself, continued on the
+// next row. Keys
 // come from a script in which '\r' is Enter, '\b' Backspace and '\x11' a
 // resize to the next of `widths`; when it runs out, the input has gone.
 class GridScreen final : public EditorScreen {
  public:
   GridScreen(int width, std::string prompt, std::u32string keys,
-             std::vector<int> widths = {})
+             std::vector<int> widths = {}, bool wraps = false)
       : screen_(width),
         keys_(keys.begin(), keys.end()),
-        widths_(widths.begin(), widths.end()) {
+        widths_(widths.begin(), widths.end()),
+        wraps_(wraps) {
     for (char ch : prompt) writeChar(static_cast<unsigned char>(ch), 1);
   }
 
@@ -53,8 +56,12 @@ class GridScreen final : public EditorScreen {
     const int column = screen_.cursorColumn();
     screen_.put(utf8, cells);
     if (cells > 0 && column + cells >= screen_.width()) {
-      screen_.carriageReturn();
-      screen_.lineFeed();
+      if (wraps_) {
+        screen_.wrapNow();
+      } else {
+        screen_.carriageReturn();
+        screen_.lineFeed();
+      }
     }
   }
 
@@ -69,6 +76,7 @@ class GridScreen final : public EditorScreen {
 
   void blank(int cells) override { screen_.blank(cells); }
   void clearToEnd() override { screen_.clearToEnd(); }
+  bool wrapsRows() const override { return wraps_; }
 
   std::vector<std::string> rows() const { return screen_.rows(); }
   int row() const { return screen_.cursorRow(); }
@@ -80,6 +88,7 @@ class GridScreen final : public EditorScreen {
   ReflowScreen screen_;
   std::deque<char32_t> keys_;
   std::deque<int> widths_;
+  bool wraps_;
   int faults_ = 0;
 };
 
@@ -135,6 +144,45 @@ TEST(LineEditorTest, ShowsExactlyTheStoredLine) {
     for (char32_t ch : c.keys) appendUtf8(ch, keys);
     SCOPED_TRACE(keys);
     GridScreen screen(c.width, "> ", c.keys, c.widths);
+    LineEditor editor;
+    EXPECT_FALSE(editor.edit(screen));
+    EXPECT_EQ(screen.rows(), c.rows);
+    EXPECT_EQ(screen.row(), c.row);
+    EXPECT_EQ(screen.column(), c.column);
+    EXPECT_EQ(screen.faults(), 0);
+  }
+}
+
+// A screen that wraps rows itself keeps the prompt and the field as one
+// line, laid out again as a whole on a resize.
+TEST(LineEditorTest, FollowsAScreenThatWrapsRowsItself) {
+  const struct {
+    std::u32string keys;
+    std::vector<int> widths;
+    std::vector<std::string> rows;
+    int row;
+    int column;
+  } kCases[] = {
+      {U"abcdefghijkl", {}, {"> abcdefgh", "ijkl"}, 1, 4},
+      {U"abcdefghi\b\bXY", {}, {"> abcdefgX", "Y"}, 1, 1},
+      {U"abcdefghijklmnopqrstu\x11",
+       {4},
+       {"> ab", "cdef", "ghij", "klmn", "opqr", "stu"},
+       5,
+       3},
+      {U"abcdefghijklmnopqrstu\x11vw" + std::u32string(23, U'\b'),
+       {4},
+       {">"},
+       0,
+       2},
+      {U"abcdefghijkl\x11mn\x11\b", {6, 20}, {"> abcdefghijklm"}, 0, 15},
+      {U"abcdefgh\x11x", {3}, {"> a", "bcd", "efg", "hx"}, 3, 2},
+  };
+  for (const auto& c : kCases) {
+    std::string keys;
+    for (char32_t ch : c.keys) appendUtf8(ch, keys);
+    SCOPED_TRACE(keys);
+    GridScreen screen(10, "> ", c.keys, c.widths, true);
     LineEditor editor;
     EXPECT_FALSE(editor.edit(screen));
     EXPECT_EQ(screen.rows(), c.rows);
