@@ -58,6 +58,25 @@ TEST(TextFileTest, ReadsALargeFileWhole) {
   EXPECT_EQ(errorOf([&] { file.readLine(); }), kInputPastEnd);
 }
 
+// Pages given back after they were read still read as the file's bytes,
+// also after the file is closed; a range past the end changes nothing.
+TEST(TextFileTest, GivenBackPagesReadAsBefore) {
+  std::string content;
+  for (int i = 0; content.size() < (3u << 20); ++i) {
+    content += "Rules: A" + std::to_string(i % 10) + "==5\n";
+  }
+  TempDir dir;
+  writeBytes(dir.file("big.txt"), content);
+  TextFile file;
+  file.openForInput(dir.file("big.txt"));
+  const ListingText listing = file.readLine();
+  file.close();
+  listing.release(0, 2u << 20);
+  listing.release(1000, 1001);
+  listing.release(content.size() - 10, content.size() + (1u << 20));
+  EXPECT_TRUE(listing.view() == content);
+}
+
 TEST(TextFileTest, MissingFileAndMissingDirectoryDiffer) {
   TempDir dir;
   writeBytes(dir.file("plain"), "x");
