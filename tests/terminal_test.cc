@@ -443,8 +443,17 @@ TEST(TerminalTest, GivesTheTerminalBackWhileSuspended) {
         << "state " << processState(session.pid());
     expectModesRestored(session);
 
+    const std::size_t stopped = session.output().size();
     session.sendSignal(SIGCONT);
     EXPECT_TRUE(eventually([&] { return isRaw(session.currentModes()); }));
+    // The shell writes over the screen while the program is stopped: the
+    // prompt and the field come back on a row of their own.
+    ASSERT_TRUE(session.waitFor(kLine3)) << shownBytes(session.output());
+    ASSERT_TRUE(session.waitFor("ab")) << shownBytes(session.output());
+    ReflowScreen screen(80);
+    screen.feed(session.output().substr(stopped));
+    EXPECT_EQ(screen.unknown(), "");
+    EXPECT_EQ(screen.rows(), std::vector<std::string>{kLine3 + "ab"});
   }
   session.send("c\r");
   ASSERT_TRUE(session.waitFor("abc.txt = 5  bytes.\r\n"))

@@ -52,6 +52,9 @@ volatile std::sig_atomic_t gModesSaved = 0;
 // Set by SIGWINCH and on continuing; the console reads the width again
 // before it next writes.
 volatile std::sig_atomic_t gWidthChanged = 0;
+// Set on continuing after a stop: the shell has written over the screen,
+// and the typed field is shown again below its prompt.
+volatile std::sig_atomic_t gContinued = 0;
 // A pipe that the signal handlers write to, so that a wait for a key wakes
 // up when the width changes; -1 until it is made.
 int gWakeRead = -1;
@@ -78,6 +81,7 @@ void restoreTerminalModes() {
 void retakeTerminal() {
   if (!gModesSaved) return;
   ::tcsetattr(gTerminalFd, TCSANOW, &gRawModes);
+  gContinued = 1;
   noteWidthChanged();
 }
 
@@ -198,7 +202,9 @@ class TerminalConsole final : public ConsoleText, private EditorScreen {
   void blank(int cells) override;
   void clearToEnd() override { out_ += "\x1b[J"; }
   bool wrapsRows() const override { return false; }
+  bool showPromptAgain() override;
 
+  void writeItem(std::string_view text);
   void refreshWidth();
   void newLine();
   void send();
@@ -210,7 +216,8 @@ class TerminalConsole final : public ConsoleText, private EditorScreen {
   LineEditor editor_;
   std::string out_;  // written but not yet sent
   int width_ = kDefaultColumns;
-  int column_ = 0;  // the cursor's column, 0-based
+  int column_ = 0;   // the cursor's column, 0-based
+  std::string row_;  // the items written since the last line end
 };
 
 TerminalConsole::TerminalConsole(int fd, const termios& modes)
@@ -306,24 +313,43 @@ void TerminalConsole::blank(int cells) {
   out_ += "\x1b[" + std::to_string(column_ + 1) + "G";
 }
 
-void TerminalConsole::printItem(std::string_view text) {
-  refreshWidth();
+void TerminalConsole::writeItem(std::string_view text) {
   for (char byte : text) {
     char32_t ch = decodeCp1252(static_cast<unsigned char>(byte));
     // A control byte would act on the terminal: it is shown, not obeyed.
     if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F)) ch = U'?';
     writeChar(ch, 1);
   }
+}
+
+void TerminalConsole::printItem(std::string_view text) {
+  refreshWidth();
+  writeItem(text);
+  row_.append(text);
   send();
 }
 
 void TerminalConsole::endLine() {
   newLine();
+  row_.clear();
   send();
+}
+
+// The shell leaves the cursor at the start of a row of its own after it
+// brings a job back; the prompt is written there again.
+bool TerminalConsole::showPromptAgain() {
+  if (!gContinued) return false;
+  gContinued = 0;
+  refreshWidth();
+  out_ += "\r\x1b[J";
+  column_ = 0;
+  writeItem(row_);
+  return true;
 }
 
 std::string TerminalConsole::inputField() {
   refreshWidth();
+  gContinued = 0;  // the prompt has just been written
   // The terminal is gone: a half-typed name is not acted upon.
   if (!editor_.edit(*this)) return std::string();
   endLine();

@@ -10,14 +10,16 @@ namespace listvars {
 bool LineEditor::edit(EditorScreen& screen) {
   line_ = TypedLine();
   cells_.clear();
-  width_ = std::max(screen.width(), 1);
-  start_ = std::min(screen.cursorColumn(), width_ - 1);
-  promptColumn_ = start_;
-  end_ = 0;
+  startAtCursor(screen);
   for (;;) {
     const Key key = screen.nextKey();
     const int width = std::max(screen.width(), 1);
-    if (width != width_) redraw(screen, width);
+    if (screen.showPromptAgain()) {
+      startAtCursor(screen);
+      rewrite(screen, 0);
+    } else if (width != width_) {
+      redraw(screen, width);
+    }
     switch (key.kind) {
       case Key::Kind::kClosed:
         return false;
@@ -110,6 +112,14 @@ void LineEditor::redraw(EditorScreen& screen, int newWidth) {
   width_ = newWidth;
   start_ = static_cast<int>(promptColumn_ % width_);
   rewrite(screen, rowsUp);
+}
+
+// The field begins at the cursor, which follows the prompt.
+void LineEditor::startAtCursor(EditorScreen& screen) {
+  width_ = std::max(screen.width(), 1);
+  start_ = std::min(screen.cursorColumn(), width_ - 1);
+  promptColumn_ = start_;
+  end_ = 0;
 }
 
 void LineEditor::rewrite(EditorScreen& screen, long long rowsUp) {

@@ -50,6 +50,12 @@ class EditorScreen {
   // Windows console), rather than rows that the console ends with a line
   // end.
   virtual bool wrapsRows() const = 0;
+
+  // After the screen was written over while the program was stopped (a
+  // shell showed its own lines meanwhile), writes the prompt's last row
+  // again on a row of its own and returns true; the field is then written
+  // after it. Returns false when the screen still holds the field.
+  virtual bool showPromptAgain() { return false; }
 };
 
 class LineEditor {
@@ -75,6 +81,7 @@ class LineEditor {
   void moveTo(EditorScreen& screen, long long offset);
   void redraw(EditorScreen& screen, int newWidth);
   void rewrite(EditorScreen& screen, long long rowsUp);
+  void startAtCursor(EditorScreen& screen);
   long long rowOf(long long offset) const { return (start_ + offset) / width_; }
   int columnOf(long long offset) const {
     return static_cast<int>((start_ + offset) % width_);
