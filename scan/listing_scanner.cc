@@ -164,9 +164,7 @@ void scanTranslator(std::string_view translatorText, TranslatorRows& rows) {
     outgoing = translatorText.substr(outgoingAt);
   }
 
-  std::vector<VariableName>& names = rows.sectionNames;
-  extractRuleVariables(rules, rows.ruleScratch, names);
-  rows.names.insert(rows.names.end(), names.begin(), names.end());
+  extractRuleVariables(rules, rows.ruleScratch, rows.names);
 
   // Second pick: the two bytes in front of every "==" of the section, from
   // the offsets of its "=" bytes, overlapping pairs included (each search
@@ -189,8 +187,7 @@ void scanTranslator(std::string_view translatorText, TranslatorRows& rows) {
     from = at + 1;
   }
 
-  extractOutgoingVariables(outgoing, names);
-  rows.names.insert(rows.names.end(), names.begin(), names.end());
+  extractOutgoingVariables(outgoing, rows.names);
 }
 
 void scanListing(const ListingText& listing, UsageTable& table,

@@ -54,7 +54,6 @@ struct TranslatorRows {
   std::vector<VariableName> names;
   // Scratch for the extraction; what they hold between calls means nothing.
   RuleScratch ruleScratch;
-  std::vector<VariableName> sectionNames;
 };
 
 // Returns the 0-based offset in `listingText` of the letter T of every

@@ -52,7 +52,6 @@ bool isDigit(char byte) { return byte >= '0' && byte <= '9'; }
 
 void extractRuleVariables(std::string_view section, RuleScratch& scratch,
                           std::vector<VariableName>& names) {
-  names.clear();
   std::string& work = scratch.workingCopy;
   work.assign(section.data(), section.size());
   // One pass finds every operator byte that either pass looks for: each
@@ -135,7 +134,6 @@ void extractRuleVariables(std::string_view section, RuleScratch& scratch,
 
 void extractOutgoingVariables(std::string_view section,
                               std::vector<VariableName>& names) {
-  names.clear();
   const std::size_t at = section.find(kOutgoingMarker);
   if (at == kNotFound) return;
   const std::string_view window =

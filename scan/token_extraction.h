@@ -59,8 +59,8 @@ struct RuleScratch {
   std::size_t counts[3] = {0, 0, 0};
 };
 
-// Replaces the contents of `names` with the names of the Rules section
-// `section`, in the order found. The first pass takes the two bytes in
+// Appends to `names` the names of the Rules section `section`, in the
+// order found. The first pass takes the two bytes in
 // front of every "==", then every "<=", ">=" and "!=" (each kind wholly
 // before the next, left to right within a kind), and blanks those two bytes,
 // the operator and the byte after it in a working copy, so a name that
@@ -76,8 +76,8 @@ struct RuleScratch {
 void extractRuleVariables(std::string_view section, RuleScratch& scratch,
                           std::vector<VariableName>& names);
 
-// Replaces the contents of `names` with the names of the Outgoing section
-// `section`: none, one or two. Only the first "at " counts, also at the end
+// Appends to `names` the names of the Outgoing section `section`: none,
+// one or two. Only the first "at " counts, also at the end
 // of a longer word. When the five bytes after it (fewer at the end of the
 // text) hold a comma, their first two bytes and their last two bytes are
 // the candidates, in that order; a candidate that starts with a decimal

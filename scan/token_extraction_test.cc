@@ -147,31 +147,32 @@ TEST(ExtractOutgoingVariablesTest, Examples) {
   }
 }
 
-TEST(ExtractRuleVariablesTest, LeavesTheSectionAndStaleNamesAlone) {
+TEST(ExtractRuleVariablesTest, LeavesTheSectionAloneAndAppends) {
   const std::string section = "A1==B2==C3";
   RuleScratch scratch;
   scratch.workingCopy = "left over from before, much longer than it";
-  std::vector<VariableName> names(5, VariableName("zz"));
+  std::vector<VariableName> names(1, VariableName("zz"));
   extractRuleVariables(section, scratch, names);
   EXPECT_EQ(section, "A1==B2==C3");
-  EXPECT_EQ(textsOf(names), (Names{"A1", " 2"}));
+  EXPECT_EQ(textsOf(names), (Names{"zz", "A1", " 2"}));
   // Every "=" of the section, blanked or not.
   EXPECT_EQ(
       std::vector<std::size_t>(scratch.offsets[0].begin(),
                                scratch.offsets[0].begin() + scratch.counts[0]),
       (std::vector<std::size_t>{2, 3, 6, 7}));
 
+  names.clear();
   extractRuleVariables("no operator", scratch, names);
   EXPECT_TRUE(names.empty());
   EXPECT_EQ(scratch.counts[0], 0u);
 }
 
-TEST(ExtractOutgoingVariablesTest, ReplacesEarlierNames) {
-  std::vector<VariableName> names(3, VariableName("zz"));
+TEST(ExtractOutgoingVariablesTest, AppendsAfterEarlierNames) {
+  std::vector<VariableName> names(1, VariableName("zz"));
   extractOutgoingVariables("at x1,25", names);
-  EXPECT_EQ(textsOf(names), (Names{"x1"}));
+  EXPECT_EQ(textsOf(names), (Names{"zz", "x1"}));
   extractOutgoingVariables("none", names);
-  EXPECT_TRUE(names.empty());
+  EXPECT_EQ(textsOf(names), (Names{"zz", "x1"}));
 }
 
 // Long sections: operators beyond byte 32767, and many of them, where a
@@ -241,6 +242,7 @@ TEST(ExtractRuleVariablesTest, MatchesTheLiteralModel) {
   for (int i = 0; i < 4000; ++i) {
     const int maxPieces = i < 3000 ? 12 : i < 3900 ? 60 : 600;
     const std::string section = generator.next(maxPieces);
+    names.clear();
     extractRuleVariables(section, scratch, names);
     ASSERT_EQ(textsOf(names), reference::extractRuleVariables(section))
         << shownBytes(section);
@@ -252,6 +254,7 @@ TEST(ExtractOutgoingVariablesTest, MatchesTheLiteralModel) {
   std::vector<VariableName> names;
   for (int i = 0; i < 4000; ++i) {
     const std::string section = generator.next(12);
+    names.clear();
     extractOutgoingVariables(section, names);
     ASSERT_EQ(textsOf(names), reference::extractOutgoingVariables(section))
         << shownBytes(section);
