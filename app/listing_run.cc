@@ -60,6 +60,9 @@ void processListing(std::string_view typedName, ReportForm form,
   console.endLine();
 
   scanListing(listing, table, console);
+  // A listing cut short by another program while it was scanned gave zero
+  // bytes for what it lost: no report is written from it.
+  if (!listing.intact()) throw RunError(kDiskMediaError);
   // The listing is not needed past the scan; give its memory back before
   // the table is consolidated.
   listing = ListingText();

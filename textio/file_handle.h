@@ -33,6 +33,11 @@ class MappedBytes {
   // gives the file's bytes, from the file.
   void release(std::size_t begin, std::size_t end) const;
 
+  // Whether every byte read so far came from the file. Where another
+  // program cuts the file short while it is mapped, the lost bytes read as
+  // zero bytes instead of ending the process, and this turns false.
+  bool intact() const;
+
  private:
   friend class FileHandle;
   MappedBytes(const char* data, std::size_t size) : data_(data), size_(size) {}

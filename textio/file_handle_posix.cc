@@ -105,6 +105,55 @@ int openLocked(const std::string& cp1252Name, int flags, struct stat& info) {
   return fd;
 }
 
+// The one mapping that is guarded against the file being cut short under
+// it (the program maps one listing at a time), and the SIGBUS action that
+// was in place before the guard.
+char* volatile gGuardedBegin = nullptr;
+char* volatile gGuardedEnd = nullptr;
+volatile std::sig_atomic_t gGuardedPageLost = 0;
+struct sigaction gPreviousBusAction;
+
+// A read of a mapped page that the file no longer holds raises SIGBUS.
+// Within the guarded mapping, the page is replaced by a page of zeros and
+// the read goes on; any other SIGBUS goes to the action that was in place
+// before: a fault repeats under it, and a sent signal is sent again.
+extern "C" void onBusError(int signalNumber, siginfo_t* info, void*) {
+  char* const address = static_cast<char*>(info->si_addr);
+  if (info->si_code > 0 && address >= gGuardedBegin && address < gGuardedEnd) {
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    void* const start = reinterpret_cast<void*>(
+        reinterpret_cast<std::uintptr_t>(address) / page * page);
+    if (::mmap(start, page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED,
+               -1, 0) != MAP_FAILED) {
+      gGuardedPageLost = 1;
+      return;
+    }
+  }
+  ::sigaction(SIGBUS, &gPreviousBusAction, nullptr);
+  if (info->si_code <= 0) ::raise(signalNumber);
+}
+
+// A newer mapping takes the guard over from an older one.
+void guardMapping(char* data, std::size_t size) {
+  if (gGuardedBegin == nullptr) {
+    struct sigaction action {};
+    action.sa_sigaction = onBusError;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO;
+    ::sigaction(SIGBUS, &action, &gPreviousBusAction);
+  }
+  gGuardedPageLost = 0;
+  gGuardedEnd = data + size;
+  gGuardedBegin = data;
+}
+
+void unguardMapping(const char* data) {
+  if (data == nullptr || data != gGuardedBegin) return;
+  ::sigaction(SIGBUS, &gPreviousBusAction, nullptr);
+  gGuardedBegin = nullptr;
+  gGuardedEnd = nullptr;
+}
+
 }  // namespace
 
 int FileHandle::releaseNative(std::intptr_t native) noexcept {
@@ -162,6 +211,7 @@ MappedBytes FileHandle::mapForReading(std::int64_t size) const {
   }
   // The text is read from the front to the back, once.
   ::madvise(data, length, MADV_SEQUENTIAL);
+  guardMapping(static_cast<char*>(data), length);
   return MappedBytes(static_cast<const char*>(data), length);
 }
 
@@ -176,7 +226,12 @@ void MappedBytes::release(std::size_t begin, std::size_t end) const {
   ::madvise(const_cast<char*>(data_) + first, last - first, MADV_DONTNEED);
 }
 
+bool MappedBytes::intact() const {
+  return data_ == nullptr || data_ != gGuardedBegin || !gGuardedPageLost;
+}
+
 void MappedBytes::unmap() noexcept {
+  unguardMapping(data_);
   if (data_ != nullptr) ::munmap(const_cast<char*>(data_), size_);
   data_ = nullptr;
   size_ = 0;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <string>
 
 #include "tests/error_of.h"
@@ -150,6 +151,45 @@ TEST(FileHandlePosixTest, AFifoListingIsRefusedWithoutWaiting) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   // Nobody reads it, so it cannot take a report either.
   EXPECT_EQ(errorOf([&] { file.openForOutput(name); }), kDeviceUnavailable);
+}
+
+// Another program cuts the listing short while it is mapped: the bytes it
+// lost read as zero bytes instead of ending the process, and the text says
+// that it is no longer the file's.
+TEST(FileHandlePosixTest, AListingCutShortWhileMappedReadsAsZerosAndSaysSo) {
+  const std::string content(3u << 20, 'x');
+  TempDir dir;
+  writeBytes(dir.file("cut.txt"), content);
+  TextFile file;
+  file.openForInput(dir.file("cut.txt"));
+  const ListingText listing = file.readLine();
+  file.close();
+  ASSERT_EQ(listing.view().size(), content.size());
+  EXPECT_TRUE(listing.intact());
+
+  ASSERT_EQ(::truncate(dir.file("cut.txt").c_str(), 1u << 20), 0);
+  const std::string_view text = listing.view();
+  EXPECT_EQ(text.substr(0, 1u << 20), content.substr(0, 1u << 20));
+  EXPECT_EQ(text.find_first_not_of('\0', 2u << 20), std::string_view::npos);
+  EXPECT_FALSE(listing.intact());
+}
+
+extern "C" void exitOnBusError(int) { ::_exit(42); }
+
+// While a listing is mapped, a SIGBUS sent by another process still
+// reaches the action that was in place before.
+TEST(FileHandlePosixTest, ASentBusErrorReachesThePreviousAction) {
+  TempDir dir;
+  writeBytes(dir.file("sent.txt"), "Translator 1.1:");
+  EXPECT_EXIT(
+      {
+        ::signal(SIGBUS, exitOnBusError);
+        TextFile file;
+        file.openForInput(dir.file("sent.txt"));
+        const ListingText listing = file.readLine();
+        ::raise(SIGBUS);
+      },
+      ::testing::ExitedWithCode(42), "");
 }
 
 }  // namespace

@@ -192,6 +192,9 @@ void MappedBytes::release(std::size_t begin, std::size_t end) const {
   ::VirtualUnlock(const_cast<char*>(data_) + first, last - first);
 }
 
+// A file with a mapped view cannot be cut short: the system refuses.
+bool MappedBytes::intact() const { return true; }
+
 void MappedBytes::unmap() noexcept {
   if (data_ != nullptr) ::UnmapViewOfFile(data_);
   data_ = nullptr;

@@ -34,6 +34,10 @@ class ListingText {
     mapped_.release(begin, end);
   }
 
+  // Whether the text read so far is the file's: false when another program
+  // cut the file short while it was read, and some bytes read as zero bytes.
+  bool intact() const { return mapped_.intact(); }
+
  private:
   MappedBytes mapped_;
   std::size_t size_ = 0;
