@@ -29,21 +29,6 @@ void closeIfOpen(int& fd) {
   fd = -1;
 }
 
-// Appends what `fd` holds now to `into`, without waiting.
-void readNow(int fd, std::string& into) {
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got > 0) {
-      into.append(buffer, static_cast<std::size_t>(got));
-    } else if (got < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return;
-    }
-  }
-}
-
 // What follows runs in the child between fork and exec: only
 // async-signal-safe calls.
 
@@ -120,6 +105,20 @@ extern "C" void bringJobToForeground(int) {
 }
 
 }  // namespace
+
+void readNow(int fd, std::string& into) {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+      into.append(buffer, static_cast<std::size_t>(got));
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;
+    }
+  }
+}
 
 ChildProcess::ChildProcess(const ChildOptions& options) {
   std::vector<std::string> command = options.command;

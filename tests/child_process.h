@@ -17,6 +17,9 @@
 
 namespace listvars {
 
+// Appends what the non-blocking `fd` holds now to `into`, without waiting.
+void readNow(int fd, std::string& into);
+
 struct ChildOptions {
   // The program and its arguments; empty for listvars without arguments.
   std::vector<std::string> command = {};

@@ -23,21 +23,6 @@ void setFlag(int fd, int getCommand, int setCommand, int flag) {
   if (flags >= 0) ::fcntl(fd, setCommand, flags | flag);
 }
 
-// Reads what `fd` has now, without waiting.
-void readNow(int fd, std::string& into) {
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got > 0) {
-      into.append(buffer, static_cast<std::size_t>(got));
-    } else if (got < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return;
-    }
-  }
-}
-
 }  // namespace
 
 PtySession::PtySession(const PtyOptions& options) {

@@ -28,6 +28,7 @@
 #include "textio/code_page.h"
 #include "textio/console.h"
 #include "textio/console_restore.h"
+#include "textio/descriptor_io_posix.h"
 #include "textio/key_reader.h"
 #include "textio/line_editor.h"
 #include "textio/standard_streams.h"
@@ -99,25 +100,6 @@ void installRestoreHooks() {
   sigemptyset(&resize.sa_mask);
   resize.sa_flags = SA_RESTART;
   ::sigaction(SIGWINCH, &resize, nullptr);
-}
-
-// Writes all of `bytes` to `fd`; gives up silently when the other side is
-// gone.
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    } else if (written < 0 && errno == EINTR) {
-      continue;
-    } else if (written < 0 && errno == EAGAIN) {
-      pollfd ready{fd, POLLOUT, 0};
-      ::poll(&ready, 1, -1);
-    } else {
-      return false;
-    }
-  }
-  return true;
 }
 
 // Bytes from a file descriptor, one read at a time so that nothing past
@@ -265,7 +247,7 @@ void TerminalConsole::newLine() {
 }
 
 void TerminalConsole::send() {
-  writeAll(fd_, out_);
+  writeAllToDescriptor(fd_, out_);
   out_.clear();
 }
 

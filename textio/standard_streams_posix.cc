@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "textio/descriptor_io_posix.h"
 #include "textio/standard_streams.h"
 
 namespace listvars {
@@ -18,19 +19,7 @@ class DescriptorSink final : public ByteSink {
   }
 
   void writeBytes(std::string_view bytes) override {
-    while (!broken_ && !bytes.empty()) {
-      const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-      if (written > 0) {
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-      } else if (written < 0 && errno == EINTR) {
-        continue;
-      } else if (written < 0 && errno == EAGAIN) {
-        pollfd ready{fd_, POLLOUT, 0};
-        ::poll(&ready, 1, -1);
-      } else {
-        broken_ = true;
-      }
-    }
+    if (!broken_ && !writeAllToDescriptor(fd_, bytes)) broken_ = true;
   }
 
  private:
@@ -39,6 +28,23 @@ class DescriptorSink final : public ByteSink {
 };
 
 }  // namespace
+
+bool writeAllToDescriptor(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else if (written < 0 && errno == EAGAIN) {
+      pollfd ready{fd, POLLOUT, 0};
+      ::poll(&ready, 1, -1);
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
 
 ByteSink& standardOutput() {
   static DescriptorSink sink(STDOUT_FILENO);
