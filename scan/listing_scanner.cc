@@ -166,27 +166,7 @@ void scanTranslator(std::string_view translatorText, TranslatorRows& rows) {
 
   extractRuleVariables(rules, rows.ruleScratch, rows.names);
 
-  // Second pick: the two bytes in front of every "==" of the section, from
-  // the offsets of its "=" bytes, overlapping pairs included (each search
-  // resumes at the second "=" of the pair before). What remains for each
-  // search is a suffix of the section from there: a pair at its first byte
-  // gives the section's last byte, and one at its second byte the empty
-  // name.
-  const std::size_t* const equals = rows.ruleScratch.offsets[0].data();
-  std::size_t from = 0;
-  for (std::size_t k = 1; k < rows.ruleScratch.counts[0]; ++k) {
-    const std::size_t at = equals[k - 1];
-    if (equals[k] != at + 1) continue;
-    if (at - from >= 2) {
-      rows.names.emplace_back(rules.substr(at - 2, 2));
-    } else if (at == from) {
-      rows.names.emplace_back(rules.substr(rules.size() - 1));
-    } else {
-      rows.names.emplace_back();
-    }
-    from = at + 1;
-  }
-
+  extractEqualPairVariables(rules, rows.ruleScratch, rows.names);
   extractOutgoingVariables(outgoing, rows.names);
 }
 

@@ -5,12 +5,13 @@
 // comma, whatever they are: spaces, digits, punctuation and line feeds can
 // all be part of a name, and a name can be one byte long or empty.
 //
-// Both operations run in time linear in the section's length and allocate
+// The operations run in time linear in the section's length and allocate
 // nothing once the caller's buffers have grown to the largest section.
 #ifndef LISTVARS_SCAN_TOKEN_EXTRACTION_H_
 #define LISTVARS_SCAN_TOKEN_EXTRACTION_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,11 +53,15 @@ class VariableName {
 
 // Storage that extractRuleVariables reuses from one call to the next.
 struct RuleScratch {
+  // The section's bytes, blanked as the first pass goes, followed by up to
+  // seven zero bytes that make whole 8-byte chunks.
   std::string workingCopy;
-  // The offsets of the section's "=", ">" and "<" bytes, in ascending
-  // order: the first counts[k] entries of offsets[k]. The lists only grow.
-  std::vector<std::size_t> offsets[3];
-  std::size_t counts[3] = {0, 0, 0};
+  // One bit per byte of the section, lowest bit first and 64 to a word, set
+  // where the section holds "=", ">", "<" and "!" respectively. The first
+  // `words` words of each belong to the last section; the vectors only
+  // grow.
+  std::vector<std::uint64_t> masks[4];
+  std::size_t words = 0;
 };
 
 // Appends to `names` the names of the Rules section `section`, in the
@@ -71,10 +76,20 @@ struct RuleScratch {
 // byte of the text it is searched in gives that text's last byte as the
 // name, one at the second byte gives the empty name, and either ends its
 // pass. `scratch` is storage whose capacity is reused from call to call;
-// after a call its first list holds the offset of every "=" of `section`.
+// after a call its first mask marks every "=" of `section`.
 // `section` is not changed.
 void extractRuleVariables(std::string_view section, RuleScratch& scratch,
                           std::vector<VariableName>& names);
+
+// Appends to `names` the two bytes in front of every "==" of `section`,
+// from left to right and overlapping pairs included: each search resumes
+// at the second "=" of the pair before, so a pair at the first byte of what
+// remains gives the section's last byte and one at its second byte the
+// empty name. Reads the "=" mask that extractRuleVariables left in
+// `scratch` for the same section.
+void extractEqualPairVariables(std::string_view section,
+                               const RuleScratch& scratch,
+                               std::vector<VariableName>& names);
 
 // Appends to `names` the names of the Outgoing section `section`: none,
 // one or two. Only the first "at " counts, also at the end

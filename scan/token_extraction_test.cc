@@ -156,15 +156,13 @@ TEST(ExtractRuleVariablesTest, LeavesTheSectionAloneAndAppends) {
   EXPECT_EQ(section, "A1==B2==C3");
   EXPECT_EQ(textsOf(names), (Names{"zz", "A1", " 2"}));
   // Every "=" of the section, blanked or not.
-  EXPECT_EQ(
-      std::vector<std::size_t>(scratch.offsets[0].begin(),
-                               scratch.offsets[0].begin() + scratch.counts[0]),
-      (std::vector<std::size_t>{2, 3, 6, 7}));
+  ASSERT_EQ(scratch.words, 1u);
+  EXPECT_EQ(scratch.masks[0][0], 0xCCu);
 
   names.clear();
   extractRuleVariables("no operator", scratch, names);
   EXPECT_TRUE(names.empty());
-  EXPECT_EQ(scratch.counts[0], 0u);
+  EXPECT_EQ(scratch.masks[0][0], 0u);
 }
 
 TEST(ExtractOutgoingVariablesTest, AppendsAfterEarlierNames) {
