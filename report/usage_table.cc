@@ -54,25 +54,15 @@ PackedKey PackedKey::fromText(std::string_view text) {
 void UsageTable::append(std::string_view variable,
                         std::string_view translator) {
   const PackedKey row = packRow(variable, translator);
-  if (!group_.empty() && group_.front().head() != row.head()) closeGroup();
-  group_.push_back(row);
+  if (!group_.empty() && groupHead_ != row.head()) closeGroup();
+  groupHead_ = row.head();
+  group_.push_back(row.tail());
   ++count_;
 }
 
 void UsageTable::closeGroup() {
-  if (group_.size() > 16) {
-    std::sort(group_.begin(), group_.end());
-  } else {
-    // Most groups are a few rows: insertion sorts them fastest.
-    for (auto next = group_.begin(); next != group_.end(); ++next) {
-      const PackedKey row = *next;
-      auto hole = next;
-      for (; hole != group_.begin() && row < *(hole - 1); --hole) {
-        *hole = *(hole - 1);
-      }
-      *hole = row;
-    }
-  }
+  // The rows of a group differ only in their tails.
+  std::sort(group_.begin(), group_.end());
   // Blocks grow to 4M rows, which the system takes back once freed.
   for (std::size_t i = 0; i < group_.size(); ++i) {
     if (i > 0 && group_[i] == group_[i - 1]) continue;
@@ -80,7 +70,7 @@ void UsageTable::closeGroup() {
       blocks_.emplace_back().reserve(
           std::size_t{4096} << std::min<std::size_t>(blocks_.size(), 10));
     }
-    blocks_.back().push_back(group_[i]);
+    blocks_.back().emplace_back(groupHead_, group_[i]);
   }
   group_.clear();
 }

@@ -36,13 +36,14 @@ class PackedKey {
   // Packs `text`; bytes past kMaxKeyBytes are ignored.
   static PackedKey fromText(std::string_view text);
 
-  // Rebuilds a key from the values that head() and tail() returned.
+  constexpr PackedKey() = default;
+  // Rebuilds a key from the values that head() and tail() returned; built in
+  // place, a key is written word by word and never copied through memory.
+  constexpr PackedKey(std::uint64_t head, std::uint32_t tail)
+      : words_{static_cast<std::uint32_t>(head >> 32),
+               static_cast<std::uint32_t>(head), tail} {}
   static constexpr PackedKey fromParts(std::uint64_t head, std::uint32_t tail) {
-    PackedKey key;
-    key.words_[0] = static_cast<std::uint32_t>(head >> 32);
-    key.words_[1] = static_cast<std::uint32_t>(head);
-    key.words_[2] = tail;
-    return key;
+    return PackedKey(head, tail);
   }
 
   // Writes the text to `out`, which has room for kMaxKeyBytes bytes (all
@@ -166,7 +167,9 @@ class alignas(64) UsageTable {
   // Sorts the current label group into the blocks, without repetitions.
   void closeGroup();
 
-  std::vector<PackedKey> group_;
+  // The current group: the head of its keys, and their tails.
+  std::uint64_t groupHead_ = 0;
+  std::vector<std::uint32_t> group_;
   // Rows of the closed groups, in blocks: growing never copies them.
   std::vector<std::vector<PackedKey>> blocks_;
   // After consolidate: the distinct rows in order, and the variable order.
