@@ -30,10 +30,10 @@ constexpr std::size_t kOutgoingWindow = 5;
 // `text`: the two bytes before it. At offset 1 there is only one byte
 // before it and the name is empty; at offset 0 the name is the last byte of
 // `text`, as a slice from start 0 or -1 gives them.
-inline VariableName nameBefore(std::string_view text, std::size_t at) {
-  if (at >= 2) return VariableName(text.substr(at - 2, 2));
-  if (at == 1) return VariableName();
-  return VariableName(text.substr(text.size() - 1));
+inline std::string_view nameBefore(std::string_view text, std::size_t at) {
+  if (at >= 2) return text.substr(at - 2, 2);
+  if (at == 1) return std::string_view();
+  return text.substr(text.size() - 1);
 }
 
 // Blanks what the first pass blanks for an operator at offset `at` of the
@@ -163,7 +163,7 @@ void extractRuleVariables(std::string_view section, RuleScratch& scratch,
       for (; pairs != 0; pairs &= pairs - 1) {
         const std::size_t at = word * 64 + lowestBit(pairs);
         if (work[at] != kMarkedBytes[first] || work[at + 1] != '=') continue;
-        names.push_back(nameBefore(text, at));
+        names.emplace_back(nameBefore(text, at));
         blankAround(work, size, at);
         // An operator at the first or second byte ends the whole pass.
         if (at < 2) {
@@ -194,7 +194,7 @@ void extractRuleVariables(std::string_view section, RuleScratch& scratch,
     }
     if (at == kNotFound) break;
     const std::size_t offset = at - rest;
-    names.push_back(nameBefore(text.substr(rest), offset));
+    names.emplace_back(nameBefore(text.substr(rest), offset));
     rest = at + 1;
     if (offset < 2) break;
   }
@@ -237,7 +237,7 @@ void extractOutgoingVariables(std::string_view section,
       window.size() < 2 ? window : window.substr(window.size() - 2),
   };
   for (const std::string_view candidate : candidates) {
-    if (!isDigit(candidate.front())) names.push_back(VariableName(candidate));
+    if (!isDigit(candidate.front())) names.emplace_back(candidate);
   }
 }
 
