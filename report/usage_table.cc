@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <numeric>
 #include <utility>
 
 namespace listvars {
@@ -22,8 +23,8 @@ PackedKey packRow(std::string_view variable, std::string_view translator) {
   for (std::size_t i = 0; i < size; ++i) {
     tail |= std::uint32_t{bytes[i]} << (24 - 8 * i);
   }
-  return PackedKey::fromParts((head << 8) | ' ',
-                              tail | static_cast<std::uint32_t>(8 + size));
+  return PackedKey((head << 8) | ' ',
+                   tail | static_cast<std::uint32_t>(8 + size));
 }
 
 // The code of the variable v of "label v": its bytes, its length above.
@@ -46,7 +47,7 @@ PackedKey PackedKey::fromText(std::string_view text) {
   std::copy_n(text.data(), length, bytes);
   std::uint64_t head = 0;
   for (int i = 0; i < 8; ++i) head = (head << 8) | bytes[i];
-  return fromParts(head, std::uint32_t{bytes[8]} << 24 |
+  return PackedKey(head, std::uint32_t{bytes[8]} << 24 |
                              std::uint32_t{bytes[9]} << 16 |
                              static_cast<std::uint32_t>(length));
 }
@@ -54,25 +55,40 @@ PackedKey PackedKey::fromText(std::string_view text) {
 void UsageTable::append(std::string_view variable,
                         std::string_view translator) {
   const PackedKey row = packRow(variable, translator);
-  if (!group_.empty() && groupHead_ != row.head()) closeGroup();
+  if (groupSize_ > 0 && groupHead_ != row.head()) closeGroup();
   groupHead_ = row.head();
-  group_.push_back(row.tail());
+  group_[groupSize_++] = row.tail();
+  if (groupSize_ == kGroupRows) closeGroup();
   ++count_;
 }
 
 void UsageTable::closeGroup() {
-  // The rows of a group differ only in their tails.
-  std::sort(group_.begin(), group_.end());
-  // Blocks grow to 4M rows, which the system takes back once freed.
-  for (std::size_t i = 0; i < group_.size(); ++i) {
-    if (i > 0 && group_[i] == group_[i - 1]) continue;
-    if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {
-      blocks_.emplace_back().reserve(
-          std::size_t{4096} << std::min<std::size_t>(blocks_.size(), 10));
-    }
-    blocks_.back().emplace_back(groupHead_, group_[i]);
+  // Each tail goes, with no branch on the values, to the place counted by the
+  // smaller tails first of their value (a repeat lands on its first's), in
+  // one block; blocks grow to 4M rows, which the system takes back once freed.
+  bool first[kGroupRows];
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < groupSize_; ++i) {
+    bool seen = false;
+    for (std::size_t j = 0; j < i; ++j) seen |= group_[j] == group_[i];
+    kept += first[i] = !seen;
   }
-  group_.clear();
+  if (blocks_.empty() ||
+      blocks_.back().size() + kept > blocks_.back().capacity()) {
+    blocks_.emplace_back().reserve(
+        std::size_t{4096} << std::min<std::size_t>(blocks_.size(), 10));
+  }
+  std::vector<PackedKey>& block = blocks_.back();
+  const std::size_t base = block.size();
+  block.resize(base + kept);
+  for (std::size_t i = 0; i < groupSize_; ++i) {
+    std::size_t place = 0;
+    for (std::size_t j = 0; j < groupSize_; ++j) {
+      place += first[j] & (group_[j] < group_[i]);
+    }
+    block[base + place] = PackedKey(groupHead_, group_[i]);
+  }
+  groupSize_ = 0;
 }
 
 void UsageTable::absorb(UsageTable&& later) {
@@ -113,7 +129,6 @@ void UsageTable::consolidate() {
     runs.swap(merged);
   }
   rows_.erase(std::unique(rows_.begin(), rows_.end()), rows_.end());
-
   // The variables in the order of their texts "v ". Where one begins the
   // next ("A " and "A  "), labels decide between their keys: a full sort.
   // Otherwise a stable placement by code keeps each one's labels in order.
@@ -121,9 +136,8 @@ void UsageTable::consolidate() {
   for (const PackedKey& key : rows_) ++slots[variableCode(key)];
   std::vector<std::uint64_t> present;  // the text, then the code
   for (std::uint32_t code = 0; code < kVariableCodes; ++code) {
-    if (slots[code] != 0) {
-      present.push_back(std::uint64_t{variableSpaceText(code)} << 32 | code);
-    }
+    if (slots[code] == 0) continue;
+    present.push_back(std::uint64_t{variableSpaceText(code)} << 32 | code);
   }
   std::sort(present.begin(), present.end());
   bool nested = false;
@@ -133,9 +147,7 @@ void UsageTable::consolidate() {
   }
   if (nested) {
     std::vector<std::uint32_t> order(rows_.size());
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-      order[i] = static_cast<std::uint32_t>(i);
-    }
+    std::iota(order.begin(), order.end(), std::uint32_t{0});
     std::sort(order.begin(), order.end(),
               [this](std::uint32_t a, std::uint32_t b) {
                 return rows_[a].variableFirst() < rows_[b].variableFirst();

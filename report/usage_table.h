@@ -2,12 +2,12 @@
 // finds, consolidated into the distinct pairs in the report's two orders. A
 // name has at most two bytes and a label seven, so a pair is one PackedKey.
 //
-// The scanner appends a translator's rows together, so each group of rows
-// with one label is sorted and rid of repetitions when the next begins; the
-// groups mostly come in label order and form one ascending run, or a few
-// that are merged. The variable order comes from one stable counting pass
-// by variable code; only where a variable and a space begin another (such
-// as "A" and "A ") does the label decide, and a full sort is made.
+// The scanner appends a translator's rows together; each group of up to 16
+// rows with one label is sorted without repetitions as it ends. The groups
+// mostly come in label order and form ascending runs, which are merged. The
+// variable order comes from one stable counting pass by variable code; only
+// where a variable and a space begin another (such as "A" and "A ") does the
+// label decide, and a full sort is made.
 #ifndef LISTVARS_REPORT_USAGE_TABLE_H_
 #define LISTVARS_REPORT_USAGE_TABLE_H_
 
@@ -37,14 +37,10 @@ class PackedKey {
   static PackedKey fromText(std::string_view text);
 
   constexpr PackedKey() = default;
-  // Rebuilds a key from the values that head() and tail() returned; built in
-  // place, a key is written word by word and never copied through memory.
+  // Rebuilds a key from the values that head() and tail() returned.
   constexpr PackedKey(std::uint64_t head, std::uint32_t tail)
       : words_{static_cast<std::uint32_t>(head >> 32),
                static_cast<std::uint32_t>(head), tail} {}
-  static constexpr PackedKey fromParts(std::uint64_t head, std::uint32_t tail) {
-    return PackedKey(head, tail);
-  }
 
   // Writes the text to `out`, which has room for kMaxKeyBytes bytes (all
   // of them may be written), and returns its length.
@@ -61,7 +57,6 @@ class PackedKey {
   }
   // Bytes 9 and 10 of the text at the top, the length in the lowest byte.
   constexpr std::uint32_t tail() const { return words_[2]; }
-
   constexpr std::size_t length() const { return words_[2] & 0xFFu; }
 
   // The key "label v" turned into "v label": the head holds the label and
@@ -71,19 +66,17 @@ class PackedKey {
     const std::uint64_t spaceLabel = (head() >> 8) | (std::uint64_t{32} << 56);
     const auto shift = static_cast<unsigned>(8 * (length() - kLabelBytes - 1));
     const std::uint64_t rest = shift == 0 ? 0 : spaceLabel << (64 - shift);
-    return fromParts(
+    return PackedKey(
         (std::uint64_t{tail() & 0xFFFF0000u} << 32) | (spaceLabel >> shift),
         static_cast<std::uint32_t>(rest >> 32) | (tail() & 0xFFu));
   }
 
   // The text order of the two texts, and their equality.
   friend constexpr bool operator<(const PackedKey& a, const PackedKey& b) {
-    return a.head() != b.head() ? a.head() < b.head()
-                                : a.words_[2] < b.words_[2];
+    return a.head() != b.head() ? a.head() < b.head() : a.tail() < b.tail();
   }
   friend constexpr bool operator==(const PackedKey& a, const PackedKey& b) {
-    return a.words_[0] == b.words_[0] && a.words_[1] == b.words_[1] &&
-           a.words_[2] == b.words_[2];
+    return a.head() == b.head() && a.tail() == b.tail();
   }
 
  private:
@@ -108,7 +101,7 @@ class VariableOrder {
     PackedKey operator*() const {
       const std::uint32_t code = order_.runs_[run_].code;
       const std::uint32_t tail = (code & 0xFFFFu) << 16 | ((code >> 16) + 8);
-      return PackedKey::fromParts(order_.labels_[at_], tail).variableFirst();
+      return PackedKey(order_.labels_[at_], tail).variableFirst();
     }
     Iterator& operator++() {
       if (++inRun_ == order_.runs_[run_].count) ++run_, inRun_ = 0;
@@ -164,12 +157,14 @@ class alignas(64) UsageTable {
   std::int64_t count() const { return count_; }
 
  private:
-  // Sorts the current label group into the blocks, without repetitions.
+  // Puts the current group into the blocks, sorted, without repetitions.
   void closeGroup();
 
-  // The current group: the head of its keys, and their tails.
+  // The current group of rows of one label: their head, and their tails.
+  static constexpr std::size_t kGroupRows = 16;
   std::uint64_t groupHead_ = 0;
-  std::vector<std::uint32_t> group_;
+  std::uint32_t group_[kGroupRows];
+  std::size_t groupSize_ = 0;
   // Rows of the closed groups, in blocks: growing never copies them.
   std::vector<std::vector<PackedKey>> blocks_;
   // After consolidate: the distinct rows in order, and the variable order.

@@ -409,6 +409,23 @@ TEST(UsageTableTest, ConsolidatesScannedRowsInEveryLabelOrder) {
   }
 }
 
+// One label with many more rows than are sorted at a time, repeats far
+// apart included: its rows are kept in several sorted pieces that the
+// consolidation merges and rids of repetitions.
+TEST(UsageTableTest, ConsolidatesALabelWithManyRows) {
+  const std::vector<std::string> kNames = {"Z9", "A1",   "m", "",
+                                           "B2", "\xE9", "0", "A "};
+  for (const int count : {15, 16, 17, 33, 100}) {
+    std::vector<ReferenceRow> rows = {{"Q1", "000.001"}};
+    for (int i = 0; i < count; ++i) {
+      rows.push_back({kNames[(i * 5) % kNames.size()], "000.002"});
+    }
+    rows.push_back({"A1", "000.003"});
+    expectLikeTheModel(rows, std::to_string(count) + " rows of one label");
+    if (HasFatalFailure()) return;
+  }
+}
+
 // A name that is the beginning of another, followed by a space: "x" and
 // "x ", or the empty name and one that begins with a space. Their
 // variable-first keys are ordered by the label as much as by the name.
