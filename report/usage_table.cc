@@ -78,15 +78,14 @@ void UsageTable::closeGroup() {
     blocks_.emplace_back().reserve(
         std::size_t{4096} << std::min<std::size_t>(blocks_.size(), 10));
   }
-  std::vector<PackedKey>& block = blocks_.back();
-  const std::size_t base = block.size();
-  block.resize(base + kept);
+  const std::size_t base = blocks_.back().size();
+  blocks_.back().resize(base + kept);
   for (std::size_t i = 0; i < groupSize_; ++i) {
     std::size_t place = 0;
     for (std::size_t j = 0; j < groupSize_; ++j) {
       place += first[j] & (group_[j] < group_[i]);
     }
-    block[base + place] = PackedKey(groupHead_, group_[i]);
+    blocks_.back()[base + place] = PackedKey(groupHead_, group_[i]);
   }
   groupSize_ = 0;
 }

@@ -45,9 +45,10 @@ class PackedKey {
   // Writes the text to `out`, which has room for kMaxKeyBytes bytes (all
   // of them may be written), and returns its length.
   std::size_t toText(char* out) const {
-    for (int i = 0; i < 10; ++i) {
-      out[i] = static_cast<char>(words_[i / 4] >> (24 - 8 * (i % 4)));
-    }
+    const std::uint64_t text = head();
+    for (int i = 0; i < 8; ++i) out[i] = static_cast<char>(text >> 8 * (7 - i));
+    out[8] = static_cast<char>(tail() >> 24);
+    out[9] = static_cast<char>(tail() >> 16);
     return length();
   }
 
