@@ -34,6 +34,7 @@
 #include "report/report_writer.h"
 #include "report/usage_table.h"
 #include "scan/listing_scanner.h"
+#include "tests/key_texts.h"
 #include "tests/reference_report.h"
 #include "tests/reference_scanner.h"
 #include "tests/scripted_console.h"
@@ -99,16 +100,6 @@ struct Outcome {
            console == other.console;
   }
 };
-
-template <typename Keys>
-std::vector<std::string> keysOf(const Keys& keys) {
-  std::vector<std::string> texts;
-  for (const PackedKey& key : keys) {
-    char text[kMaxKeyBytes];
-    texts.emplace_back(text, key.toText(text));
-  }
-  return texts;
-}
 
 Outcome runOnce(std::string_view listing, int threads) {
   Outcome outcome;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/key_texts.h"
 #include "tests/reference_report.h"
 #include "tests/shown_bytes.h"
 #include "tests/text_operations.h"
@@ -23,18 +24,6 @@ int comparePacked(const PackedKey& a, const PackedKey& b) {
   if (a < b) return -1;
   if (b < a) return 1;
   return 0;
-}
-
-std::string unpack(const PackedKey& key) {
-  char text[kMaxKeyBytes];
-  return std::string(text, key.toText(text));
-}
-
-template <typename Keys>
-std::vector<std::string> keysOf(const Keys& keys) {
-  std::vector<std::string> texts;
-  for (const PackedKey& key : keys) texts.push_back(unpack(key));
-  return texts;
 }
 
 UsageTable tableOf(const std::vector<ReferenceRow>& rows) {
@@ -98,7 +87,7 @@ TEST(PackedKeyTest, OrdersLikeCompareTextOnChosenPairs) {
         << shownBytes(c.b) << " vs " << shownBytes(c.a);
     EXPECT_EQ(a == b, c.a == c.b)
         << shownBytes(c.a) << " vs " << shownBytes(c.b);
-    EXPECT_EQ(unpack(a), c.a);
+    EXPECT_EQ(keyText(a), c.a);
     EXPECT_EQ(a.length(), c.a.size());
   }
 }
@@ -132,7 +121,7 @@ TEST(PackedKeyTest, OrdersLikeCompareTextOnRandomTexts) {
         << shownBytes(a) << " vs " << shownBytes(b);
     ASSERT_EQ(packedA == packedB, a == b)
         << shownBytes(a) << " vs " << shownBytes(b);
-    ASSERT_EQ(unpack(packedA), a);
+    ASSERT_EQ(keyText(packedA), a);
   }
 }
 

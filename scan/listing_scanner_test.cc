@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/listing_generator.h"
+#include "tests/key_texts.h"
 #include "tests/piece_generator.h"
 #include "tests/reference_report.h"
 #include "tests/reference_scanner.h"
@@ -66,16 +67,6 @@ struct ListingScan {
            byTranslator == other.byTranslator;
   }
 };
-
-template <typename Keys>
-std::vector<std::string> keysOf(const Keys& keys) {
-  std::vector<std::string> texts;
-  for (const PackedKey& key : keys) {
-    char text[kMaxKeyBytes];
-    texts.emplace_back(text, key.toText(text));
-  }
-  return texts;
-}
 
 ListingScan scanAll(std::string_view listingText, int threads = 1) {
   UsageTable table;

@@ -60,6 +60,14 @@ void expectModesRestored(const PtySession& session) {
       << "the terminal's " << difference << " changed";
 }
 
+// Presses the key that ends the final wait, and expects the program to
+// end with `status` and the terminal as it was at start.
+void endRun(PtySession& session, int status) {
+  session.send("x");
+  EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(status));
+  expectModesRestored(session);
+}
+
 TEST(TerminalTest, ShowsThePromptAndEndsOnEnterAlone) {
   TempDir dir;
   PtySession session({80, 24, dir.path()});
@@ -81,10 +89,8 @@ TEST(TerminalTest, ShowsThePromptAndEndsOnEnterAlone) {
       << shownBytes(session.output());
   EXPECT_EQ(session.output(), kPrompt + "\r\n" + kClosing + "\r\n");
 
-  session.send("x");
-  EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(0));
+  endRun(session, 0);
   EXPECT_EQ(session.output(), kPrompt + "\r\n" + kClosing + "\r\n");
-  expectModesRestored(session);
 }
 
 TEST(TerminalTest, AnyKeyEndsTheFinalWait) {
@@ -201,9 +207,7 @@ TEST(TerminalTest, AcceptsANameTypedBeforeTheStart) {
   ASSERT_TRUE(session.waitFor("abc.txt = 5  bytes.\r\n"))
       << shownBytes(session.output());
   ASSERT_TRUE(session.waitFor(kClosing + "\r\n"));
-  session.send("x");
-  EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(0));
-  expectModesRestored(session);
+  endRun(session, 0);
 }
 
 // A report that grows past the file size limit fails as on a full disk;
@@ -218,9 +222,7 @@ TEST(TerminalTest, AReportPastTheFileSizeLimitEndsWithItsMessage) {
   session.send("big\r");
   ASSERT_TRUE(session.waitFor(" \r\nErreur :  61 \r\n \r\n" + kClosing))
       << shownBytes(session.output());
-  session.send("x");
-  EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(1));
-  expectModesRestored(session);
+  endRun(session, 1);
 }
 
 // A terminal that sends CR LF for Enter: the LF does not end the final
@@ -269,9 +271,7 @@ TEST(TerminalTest, ErasesAcrossARowBoundaryWithCursorMoves) {
             shownBytes(kPrompt + "abcd\r\ne" + "\x1b[1G \x1b[1G" +
                        "\x1b[1A\x1b[70G \x1b[70G" + "\r\n \r\n" + kNotFound +
                        "\r\n \r\n" + kClosing + "\r\n"));
-  session.send("x");
-  EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(1));
-  expectModesRestored(session);
+  endRun(session, 1);
 }
 
 // Backspace blanks as many cells as the character took: two for a wide
@@ -298,8 +298,7 @@ TEST(TerminalTest, BackspaceOnTheSameRowAndWithNothingTyped) {
     EXPECT_EQ(shownBytes(session.output()),
               shownBytes(kPrompt + c.echo + "\r\n \r\n" + kNotFound +
                          "\r\n \r\n" + kClosing + "\r\n"));
-    session.send("x");
-    EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(1));
+    endRun(session, 1);
   }
 }
 
@@ -312,8 +311,7 @@ TEST(TerminalTest, FollowsAWindowResize) {
   EXPECT_TRUE(session.waitFor("abcd\r\ne")) << shownBytes(session.output());
   session.send("\r");
   ASSERT_TRUE(session.waitFor(kClosing + "\r\n"));
-  session.send("x");
-  EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(1));
+  endRun(session, 1);
 }
 
 // Every signal whose default action ends the process still ends it, by
@@ -363,8 +361,7 @@ TEST(TerminalTest, LaysTheFieldOutAgainWhenTheWindowNarrows) {
   rows.resize(expected.size());
   EXPECT_EQ(rows, expected);
 
-  session.send("x");
-  EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(0));
+  endRun(session, 0);
 }
 
 // that signal, and the terminal gets its modes back first.
@@ -459,9 +456,7 @@ TEST(TerminalTest, GivesTheTerminalBackWhileSuspended) {
   ASSERT_TRUE(session.waitFor("abc.txt = 5  bytes.\r\n"))
       << shownBytes(session.output());
   ASSERT_TRUE(session.waitFor(kClosing + "\r\n"));
-  session.send("x");
-  EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(0));
-  expectModesRestored(session);
+  endRun(session, 0);
 }
 
 // Started in the background, the program stops when it takes the
@@ -484,9 +479,7 @@ TEST(TerminalTest, StartsInTheBackgroundAndGoesOnInTheForeground) {
   session.send("abc\r");
   ASSERT_TRUE(session.waitFor("abc.txt = 5  bytes.\r\n"));
   ASSERT_TRUE(session.waitFor(kClosing + "\r\n"));
-  session.send("x");
-  EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(0));
-  expectModesRestored(session);
+  endRun(session, 0);
 }
 
 // Without a shell to resume it, the system does not stop the program:
@@ -502,9 +495,7 @@ TEST(TerminalTest, ASuspendThatDoesNotStopLeavesTheTerminalRaw) {
   EXPECT_TRUE(isRaw(session.currentModes()));
   session.send("\x7f\x7f\r");
   ASSERT_TRUE(session.waitFor(kClosing + "\r\n"));
-  session.send("x");
-  EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(0));
-  expectModesRestored(session);
+  endRun(session, 0);
 }
 
 TEST(TerminalTest, EndsAtOnceWhenTheTerminalHangsUp) {
@@ -536,8 +527,7 @@ TEST(TerminalTest, StandardOutputGetsNothing) {
   session.send("missing\r");
   ASSERT_TRUE(session.waitFor(kNotFound));
   ASSERT_TRUE(session.waitFor(kClosing + "\r\n"));
-  session.send("x");
-  EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(1));
+  endRun(session, 1);
   EXPECT_EQ(session.capturedStdout(), "");
 }
 
@@ -727,8 +717,7 @@ TEST(TerminalTest, KeepsTheFirst10000TypedCharacters) {
               std::string(static_cast<std::size_t>(c.spaces), ' ') + c.kept);
 
     ASSERT_TRUE(session.waitFor(kClosing + "\r\n"));
-    session.send("x");
-    EXPECT_EQ(describeStatus(session.waitForExit()), exitedWith(0));
+    endRun(session, 0);
   }
 }
 
