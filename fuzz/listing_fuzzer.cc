@@ -8,7 +8,7 @@
 //   - the report file is exactly its header, the two sections and their
 //     counts, and the console shows the matching count and summary lines;
 //   - a second run over the same bytes, with the listing split between two
-//     threads, gives the same bytes.
+//     threads and the table consolidated by two, gives the same bytes.
 // Listings up to kModelLimit bytes are also run through the slow, literal
 // models of the tests, and the rows, report and console lines must be
 // equal. The same bytes are read back through the file channel too, which
@@ -118,7 +118,7 @@ Outcome runOnce(std::string_view listing, int threads) {
   ScriptedConsole console;
   TextFile file;
   scanListing(ListingText(std::string(listing)), table, console, threads);
-  table.consolidate();
+  table.consolidate(threads);
   outcome.byVariable = keysOf(table.byVariable());
   outcome.byTranslator = keysOf(table.byTranslator());
   try {

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <numeric>
+#include <thread>
 #include <utility>
+
+#include "report/two_threads.h"
 
 namespace listvars {
 namespace {
@@ -27,6 +31,10 @@ PackedKey packRow(std::string_view variable, std::string_view translator) {
                    tail | static_cast<std::uint32_t>(8 + size));
 }
 
+// Tables from this many rows up are consolidated by two threads where there
+// are two cores: below it, starting threads costs more than it saves.
+constexpr std::size_t kParallelRows = std::size_t{1} << 16;
+
 // The code of the variable v of "label v": its bytes, its length above.
 constexpr std::size_t kVariableCodes = 3 << 16;
 std::uint32_t variableCode(const PackedKey& key) {
@@ -39,18 +47,49 @@ std::uint32_t variableSpaceText(std::uint32_t code) {
   return ((code & 0xFFFFu) << 16) | (0x20u << (24 - 8 * length)) | (length + 1);
 }
 
-}  // namespace
-
-PackedKey PackedKey::fromText(std::string_view text) {
-  const std::size_t length = std::min(text.size(), kMaxKeyBytes);
-  unsigned char bytes[kMaxKeyBytes] = {};
-  std::copy_n(text.data(), length, bytes);
-  std::uint64_t head = 0;
-  for (int i = 0; i < 8; ++i) head = (head << 8) | bytes[i];
-  return PackedKey(head, std::uint32_t{bytes[8]} << 24 |
-                             std::uint32_t{bytes[9]} << 16 |
-                             static_cast<std::uint32_t>(length));
+// Copies rows `from` to `to`, counted over all `blocks`, which begin at
+// `starts`, to the same places of `rows`; frees the blocks that lie wholly
+// among them; sorts them and keeps each once at the front. Returns how many
+// it kept.
+std::size_t gatherPart(std::vector<std::vector<PackedKey>>& blocks,
+                       const std::vector<std::size_t>& starts, PackedKey* rows,
+                       std::size_t from, std::size_t to) {
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    std::vector<PackedKey>& block = blocks[b];
+    const std::size_t at = starts[b];
+    const std::size_t end = starts[b + 1];
+    if (end > from && at < to) {
+      const std::size_t first = std::max(at, from);
+      std::copy(
+          block.begin() + static_cast<std::ptrdiff_t>(first - at),
+          block.begin() + static_cast<std::ptrdiff_t>(std::min(end, to) - at),
+          rows + first);
+      if (at >= from && end <= to) std::vector<PackedKey>().swap(block);
+    }
+  }
+  // Runs of ascending labels (a label below the one before starts one)
+  // merge two by two.
+  std::vector<std::size_t> runs = {from};
+  for (std::size_t i = from + 1; i < to; ++i) {
+    if (rows[i] < rows[i - 1]) runs.push_back(i);
+  }
+  runs.push_back(to);
+  while (runs.size() > 2) {
+    std::vector<std::size_t> merged;
+    for (std::size_t r = 0; r + 2 < runs.size(); r += 2) {
+      std::inplace_merge(rows + runs[r], rows + runs[r + 1],
+                         rows + runs[r + 2]);
+      merged.push_back(runs[r]);
+    }
+    if (runs.size() % 2 == 0) merged.push_back(runs[runs.size() - 2]);
+    merged.push_back(to);
+    runs.swap(merged);
+  }
+  return static_cast<std::size_t>(std::unique(rows + from, rows + to) -
+                                  (rows + from));
 }
+
+}  // namespace
 
 void UsageTable::append(std::string_view variable,
                         std::string_view translator) {
@@ -98,44 +137,57 @@ void UsageTable::absorb(UsageTable&& later) {
   later = UsageTable();
 }
 
-void UsageTable::consolidate() {
+void UsageTable::consolidate(int threads) {
   closeGroup();
-  std::size_t total = 0;
-  for (const auto& block : blocks_) total += block.size();
+  std::vector<std::size_t> starts = {0};
+  for (const auto& block : blocks_) {
+    starts.push_back(starts.back() + block.size());
+  }
+  const std::size_t total = starts.back();
   if (total > UINT32_MAX) throw std::bad_alloc();
-  // Gathered block by block, each freed once copied; then runs of ascending
-  // labels (a label below the one before starts one) merge two by two.
-  rows_.reserve(total);
-  for (auto& block : blocks_) {
-    rows_.insert(rows_.end(), block.begin(), block.end());
-    std::vector<PackedKey>().swap(block);
+  if (threads == 0) {
+    threads = total >= kParallelRows && std::thread::hardware_concurrency() >= 2
+                  ? 2
+                  : 1;
   }
+  // Each part gathers, sorts and thins its half; the second half then
+  // follows the first, merged with it where their labels interleave.
+  rows_.reset(new PackedKey[total]);
+  PackedKey* const rows = rows_.get();
+  const std::size_t half = threads > 1 ? total / 2 : total;
+  std::size_t kept[2] = {0, 0};
+  runParts(threads, [&](int part) {
+    kept[part] = gatherPart(blocks_, starts, rows, part == 0 ? 0 : half,
+                            part == 0 ? half : total);
+  });
   blocks_.clear();
-  std::vector<std::size_t> runs = {0};
-  for (std::size_t i = 1; i < rows_.size(); ++i) {
-    if (rows_[i] < rows_[i - 1]) runs.push_back(i);
+  rowCount_ = kept[0] + kept[1];
+  if (kept[1] > 0 && kept[0] != half) {
+    std::memmove(static_cast<void*>(rows + kept[0]), rows + half,
+                 kept[1] * sizeof(PackedKey));
   }
-  runs.push_back(rows_.size());
-  while (runs.size() > 2) {
-    std::vector<std::size_t> merged;
-    for (std::size_t r = 0; r + 2 < runs.size(); r += 2) {
-      const auto run = rows_.begin();
-      std::inplace_merge(run + runs[r], run + runs[r + 1], run + runs[r + 2]);
-      merged.push_back(runs[r]);
-    }
-    if (runs.size() % 2 == 0) merged.push_back(runs[runs.size() - 2]);
-    merged.push_back(rows_.size());
-    runs.swap(merged);
+  if (kept[0] > 0 && kept[1] > 0 && !(rows[kept[0] - 1] < rows[kept[0]])) {
+    std::inplace_merge(rows, rows + kept[0], rows + rowCount_);
+    rowCount_ =
+        static_cast<std::size_t>(std::unique(rows, rows + rowCount_) - rows);
   }
-  rows_.erase(std::unique(rows_.begin(), rows_.end()), rows_.end());
   // The variables in the order of their texts "v ". Where one begins the
   // next ("A " and "A  "), labels decide between their keys: a full sort.
-  // Otherwise a stable placement by code keeps each one's labels in order.
-  std::vector<std::uint32_t> slots(kVariableCodes, 0);
-  for (const PackedKey& key : rows_) ++slots[variableCode(key)];
+  // Otherwise a stable placement by code keeps each one's labels in order,
+  // the first part's rows in front of the second's.
+  const std::size_t split = threads > 1 ? rowCount_ / 2 : rowCount_;
+  const std::size_t bounds[3] = {0, split, rowCount_};
+  std::vector<std::uint32_t> slots[2];
+  runParts(threads, [&](int part) {
+    slots[part].assign(kVariableCodes, 0);
+    for (std::size_t i = bounds[part]; i < bounds[part + 1]; ++i) {
+      ++slots[part][variableCode(rows[i])];
+    }
+  });
+  slots[1].resize(kVariableCodes);
   std::vector<std::uint64_t> present;  // the text, then the code
   for (std::uint32_t code = 0; code < kVariableCodes; ++code) {
-    if (slots[code] == 0) continue;
+    if (slots[0][code] + slots[1][code] == 0) continue;
     present.push_back(std::uint64_t{variableSpaceText(code)} << 32 | code);
   }
   std::sort(present.begin(), present.end());
@@ -144,28 +196,38 @@ void UsageTable::consolidate() {
     const std::uint64_t length = present[i - 1] >> 32 & 0xFFu;
     nested |= (present[i - 1] ^ present[i]) >> (64 - 8 * length) == 0;
   }
+  std::uint64_t* const labels = new std::uint64_t[rowCount_];
+  byVariable_.labels_.reset(labels);
+  byVariable_.size_ = rowCount_;
+  auto& runs = byVariable_.runs_;
   if (nested) {
-    std::vector<std::uint32_t> order(rows_.size());
+    std::vector<std::uint32_t> order(rowCount_);
     std::iota(order.begin(), order.end(), std::uint32_t{0});
     std::sort(order.begin(), order.end(),
-              [this](std::uint32_t a, std::uint32_t b) {
-                return rows_[a].variableFirst() < rows_[b].variableFirst();
+              [rows](std::uint32_t a, std::uint32_t b) {
+                return rows[a].variableFirst() < rows[b].variableFirst();
               });
-    for (const std::uint32_t i : order) {
-      byVariable_.put(variableCode(rows_[i]), rows_[i].head());
+    for (std::size_t i = 0; i < rowCount_; ++i) {
+      const std::uint32_t code = variableCode(rows[order[i]]);
+      if (runs.empty() || runs.back().code != code) runs.push_back({code, 0});
+      ++runs.back().count;
+      labels[i] = rows[order[i]].head();
     }
     return;
   }
   std::uint32_t next = 0;
   for (const std::uint64_t variable : present) {
     const auto code = static_cast<std::uint32_t>(variable);
-    byVariable_.runs_.push_back({code, slots[code]});
-    next += std::exchange(slots[code], next);
+    const std::uint32_t first = slots[0][code];
+    runs.push_back({code, first + slots[1][code]});
+    slots[0][code] = next;
+    next += first + std::exchange(slots[1][code], next + first);
   }
-  byVariable_.labels_.resize(rows_.size());
-  for (const PackedKey& row : rows_) {
-    byVariable_.labels_[slots[variableCode(row)]++] = row.head();
-  }
+  runParts(threads, [&](int part) {
+    for (std::size_t i = bounds[part]; i < bounds[part + 1]; ++i) {
+      labels[slots[part][variableCode(rows[i])]++] = rows[i].head();
+    }
+  });
 }
 
 }  // namespace listvars

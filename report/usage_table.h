@@ -7,83 +7,20 @@
 // mostly come in label order and form ascending runs, which are merged. The
 // variable order comes from one stable counting pass by variable code; only
 // where a variable and a space begin another (such as "A" and "A ") does the
-// label decide, and a full sort is made.
+// label decide, and a full sort is made. On large tables two threads take a
+// half each of the merging, the counting and the placing.
 #ifndef LISTVARS_REPORT_USAGE_TABLE_H_
 #define LISTVARS_REPORT_USAGE_TABLE_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
+#include "report/packed_key.h"
+
 namespace listvars {
-
-// The longest variable name that the scanner picks out.
-inline constexpr std::size_t kMaxVariableBytes = 2;
-// The length of every translator label, such as 001.002.
-inline constexpr std::size_t kLabelBytes = 7;
-// The longest key: a variable, one space and a label.
-inline constexpr std::size_t kMaxKeyBytes = kMaxVariableBytes + 1 + kLabelBytes;
-
-// A text of at most kMaxKeyBytes bytes in twelve bytes, ordered as the texts
-// are (unsigned bytes; a text that begins another first). The bytes stand
-// from the top of `head`, then of `tail`, padded with zeros, and the length
-// fills the lowest byte of `tail`: a first difference of padded texts is a
-// real one or a longer text's byte against padding, and equal padded texts
-// ("A", "A\0") are ordered by the length. PackedKey{} is the empty text.
-class PackedKey {
- public:
-  // Packs `text`; bytes past kMaxKeyBytes are ignored.
-  static PackedKey fromText(std::string_view text);
-
-  constexpr PackedKey() = default;
-  // Rebuilds a key from the values that head() and tail() returned.
-  constexpr PackedKey(std::uint64_t head, std::uint32_t tail)
-      : words_{static_cast<std::uint32_t>(head >> 32),
-               static_cast<std::uint32_t>(head), tail} {}
-
-  // Writes the text to `out`, which has room for kMaxKeyBytes bytes (all
-  // of them may be written), and returns its length.
-  std::size_t toText(char* out) const {
-    const std::uint64_t text = head();
-    for (int i = 0; i < 8; ++i) out[i] = static_cast<char>(text >> 8 * (7 - i));
-    out[8] = static_cast<char>(tail() >> 24);
-    out[9] = static_cast<char>(tail() >> 16);
-    return length();
-  }
-
-  // The first eight bytes of the text, the first one in the top byte.
-  constexpr std::uint64_t head() const {
-    return (std::uint64_t{words_[0]} << 32) | words_[1];
-  }
-  // Bytes 9 and 10 of the text at the top, the length in the lowest byte.
-  constexpr std::uint32_t tail() const { return words_[2]; }
-  constexpr std::size_t length() const { return words_[2] & 0xFFu; }
-
-  // The key "label v" turned into "v label": the head holds the label and
-  // its space, which a rotation turns into " label"; v moves from the top of
-  // the tail to the top of the head, and " label" follows it.
-  PackedKey variableFirst() const {
-    const std::uint64_t spaceLabel = (head() >> 8) | (std::uint64_t{32} << 56);
-    const auto shift = static_cast<unsigned>(8 * (length() - kLabelBytes - 1));
-    const std::uint64_t rest = shift == 0 ? 0 : spaceLabel << (64 - shift);
-    return PackedKey(
-        (std::uint64_t{tail() & 0xFFFF0000u} << 32) | (spaceLabel >> shift),
-        static_cast<std::uint32_t>(rest >> 32) | (tail() & 0xFFu));
-  }
-
-  // The text order of the two texts, and their equality.
-  friend constexpr bool operator<(const PackedKey& a, const PackedKey& b) {
-    return a.head() != b.head() ? a.head() < b.head() : a.tail() < b.tail();
-  }
-  friend constexpr bool operator==(const PackedKey& a, const PackedKey& b) {
-    return a.head() == b.head() && a.tail() == b.tail();
-  }
-
- private:
-  // Three 32-bit words: twelve bytes, where a 64-bit one would align to 16.
-  std::uint32_t words_[3] = {0, 0, 0};
-};
 
 // The distinct pairs in variable order, read as keys "variable label": runs
 // of one variable, each holding its labels (with their space) in order.
@@ -118,19 +55,14 @@ class VariableOrder {
   };
 
   Iterator begin() const { return Iterator(*this, 0); }
-  Iterator end() const { return Iterator(*this, labels_.size()); }
-  std::size_t size() const { return labels_.size(); }
+  Iterator end() const { return Iterator(*this, size_); }
+  std::size_t size() const { return size_; }
 
  private:
   friend class UsageTable;
-  // Adds `label` (a key's head) to the run of `code`, which may begin.
-  void put(std::uint32_t code, std::uint64_t label) {
-    if (runs_.empty() || runs_.back().code != code) runs_.push_back({code, 0});
-    ++runs_.back().count;
-    labels_.push_back(label);
-  }
-
-  std::vector<std::uint64_t> labels_;
+  // Each key's head: its label and the label's space, run after run.
+  std::unique_ptr<std::uint64_t[]> labels_;
+  std::size_t size_ = 0;
   std::vector<Run> runs_;
 };
 
@@ -146,13 +78,15 @@ class alignas(64) UsageTable {
   void absorb(UsageTable&& later);
 
   // Ends the filling: keeps each distinct pair once and builds both orders.
-  // Raises std::bad_alloc when memory runs out.
-  void consolidate();
+  // `threads` is 1 or 2, or 0 to take two for a large table on a machine
+  // with two cores; the orders are the same whatever the number. Raises
+  // std::bad_alloc when memory runs out.
+  void consolidate(int threads = 0);
 
   // After consolidate, the distinct pairs as keys "variable label", and as
   // keys "label variable", each in ascending text order. Empty before.
   const VariableOrder& byVariable() const { return byVariable_; }
-  const std::vector<PackedKey>& byTranslator() const { return rows_; }
+  KeySpan byTranslator() const { return {rows_.get(), rowCount_}; }
 
   // The number of rows appended, repetitions included.
   std::int64_t count() const { return count_; }
@@ -169,7 +103,8 @@ class alignas(64) UsageTable {
   // Rows of the closed groups, in blocks: growing never copies them.
   std::vector<std::vector<PackedKey>> blocks_;
   // After consolidate: the distinct rows in order, and the variable order.
-  std::vector<PackedKey> rows_;
+  std::unique_ptr<PackedKey[]> rows_;
+  std::size_t rowCount_ = 0;
   VariableOrder byVariable_;
   std::int64_t count_ = 0;
 };

@@ -18,14 +18,6 @@ namespace {
 
 using std::string_literals::operator""s;
 
-int signOf(int value) { return (value > 0) - (value < 0); }
-
-int comparePacked(const PackedKey& a, const PackedKey& b) {
-  if (a < b) return -1;
-  if (b < a) return 1;
-  return 0;
-}
-
 UsageTable tableOf(const std::vector<ReferenceRow>& rows) {
   UsageTable table;
   for (const ReferenceRow& row : rows) {
@@ -34,102 +26,28 @@ UsageTable tableOf(const std::vector<ReferenceRow>& rows) {
   return table;
 }
 
-// Consolidates the rows in a UsageTable and in the literal model, and
-// expects the same two orders from both.
+// Consolidates the rows in the literal model, and in a UsageTable on one
+// thread and on two, and expects the same two orders from all three.
 void expectLikeTheModel(const std::vector<ReferenceRow>& rows,
                         const std::string& where) {
-  UsageTable table = tableOf(rows);
   ReferenceTable reference;
   for (const ReferenceRow& row : rows) {
     reference.append(row.variable, row.translator);
   }
-  table.consolidate();
   reference.consolidate();
-  ASSERT_EQ(table.count(), reference.count()) << where;
-  ASSERT_EQ(keysOf(table.byVariable()), reference.shownKeys())
-      << where << ", by variable";
+  const std::vector<std::string> byVariable = reference.shownKeys();
   reference.buildTranslatorKeys();
   reference.sortByKey();
-  ASSERT_EQ(keysOf(table.byTranslator()), reference.shownKeys())
-      << where << ", by translator";
-}
-
-// --- PackedKey -----------------------------------------------------------
-
-TEST(PackedKeyTest, OrdersLikeCompareTextOnChosenPairs) {
-  const struct {
-    std::string a;
-    std::string b;
-  } kCases[] = {
-      {"", " "},
-      {"", "\0"s},
-      {"A", "A\0"s},
-      {"A\0"s, "A\0\0"s},
-      {"A\0 001.002"s, "A 001.002"},
-      {"A 001.002", "A  001.001"},
-      {"A 001.002", "AB 001.001"},
-      {"AB 001.002", "AB 001.002"},
-      {"Z 001.001", "a 001.001"},
-      {"\xE9 001.001", "z 001.001"},
-      {"\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", "\xFF\xFF\xFF\xFF\xFF\xFF"},
-      {"001.002 A", "001.002 A\0"s},
-      {"001.002 ", "001.002 \0"s},
-      {" 001.001", "\0 001.001"s},
-      {"12345678\0"s, "12345678"},
-      {"123456789", "12345678\xFF"},
-  };
-  for (const auto& c : kCases) {
-    const PackedKey a = PackedKey::fromText(c.a);
-    const PackedKey b = PackedKey::fromText(c.b);
-    EXPECT_EQ(comparePacked(a, b), signOf(compareText(c.a, c.b)))
-        << shownBytes(c.a) << " vs " << shownBytes(c.b);
-    EXPECT_EQ(comparePacked(b, a), signOf(compareText(c.b, c.a)))
-        << shownBytes(c.b) << " vs " << shownBytes(c.a);
-    EXPECT_EQ(a == b, c.a == c.b)
-        << shownBytes(c.a) << " vs " << shownBytes(c.b);
-    EXPECT_EQ(keyText(a), c.a);
-    EXPECT_EQ(a.length(), c.a.size());
+  const std::vector<std::string> byTranslator = reference.shownKeys();
+  for (const int threads : {1, 2}) {
+    UsageTable table = tableOf(rows);
+    table.consolidate(threads);
+    const std::string how = where + ", " + std::to_string(threads) + " thread";
+    ASSERT_EQ(table.count(), reference.count()) << how;
+    ASSERT_EQ(keysOf(table.byVariable()), byVariable) << how << ", by variable";
+    ASSERT_EQ(keysOf(table.byTranslator()), byTranslator)
+        << how << ", by translator";
   }
-}
-
-TEST(PackedKeyTest, OrdersLikeCompareTextOnRandomTexts) {
-  // Few byte values, with zero and the space among them, so that
-  // beginnings, padding ties and equal texts come up often.
-  const std::string kBytes = "\0\x01 0Aaz\xE9\xFF"s;
-  std::mt19937 random(20240611);
-  std::uniform_int_distribution<std::size_t> anyLength(0, kMaxKeyBytes);
-  std::uniform_int_distribution<std::size_t> anyByte(0, kBytes.size() - 1);
-  std::uniform_int_distribution<int> anyFullByte(0, 255);
-  auto makeText = [&](bool fullRange) {
-    std::string text(anyLength(random), '\0');
-    for (char& byte : text) {
-      byte = fullRange ? static_cast<char>(anyFullByte(random))
-                       : kBytes[anyByte(random)];
-    }
-    return text;
-  };
-  for (int round = 0; round < 200000; ++round) {
-    const bool fullRange = round % 4 == 0;
-    const std::string a = makeText(fullRange);
-    // Half of the time b grows out of a, to test beginnings.
-    std::string b = makeText(fullRange);
-    if (round % 2 == 1) b = a.substr(0, b.size()) + b.substr(0, b.size() / 2);
-    b.resize(std::min(b.size(), kMaxKeyBytes));
-    const PackedKey packedA = PackedKey::fromText(a);
-    const PackedKey packedB = PackedKey::fromText(b);
-    ASSERT_EQ(comparePacked(packedA, packedB), signOf(compareText(a, b)))
-        << shownBytes(a) << " vs " << shownBytes(b);
-    ASSERT_EQ(packedA == packedB, a == b)
-        << shownBytes(a) << " vs " << shownBytes(b);
-    ASSERT_EQ(keyText(packedA), a);
-  }
-}
-
-TEST(PackedKeyTest, EmptyTextIsTheBlankKeyAndTheSmallest) {
-  EXPECT_EQ(PackedKey::fromText(""), PackedKey{});
-  EXPECT_FALSE(PackedKey::fromText("\0"s) == PackedKey{});
-  EXPECT_TRUE(PackedKey{} < PackedKey::fromText("\0"s));
-  EXPECT_EQ(sizeof(PackedKey), 12u);
 }
 
 // --- The table ------------------------------------------------------------

@@ -1,9 +1,8 @@
 #include "scan/listing_scanner.h"
 
-#include <exception>
-#include <system_error>
 #include <thread>
 
+#include "report/two_threads.h"
 #include "textio/text.h"
 
 namespace listvars {
@@ -43,36 +42,6 @@ void printCount(std::size_t count, ConsoleText& console) {
   console.printItem(kCountLine);
   console.printNumber(static_cast<float>(count), kSingleDigits);
   console.endLine();
-}
-
-// Runs `first` on this thread and `second` on another (on this one too
-// when no thread can be started), and raises again what either raised.
-template <typename First, typename Second>
-void runBoth(First&& first, Second&& second) {
-  std::exception_ptr secondError;
-  std::thread other;
-  try {
-    other = std::thread([&] {
-      try {
-        second();
-      } catch (...) {
-        secondError = std::current_exception();
-      }
-    });
-  } catch (const std::system_error&) {
-    first();
-    second();
-    return;
-  }
-  std::exception_ptr firstError;
-  try {
-    first();
-  } catch (...) {
-    firstError = std::current_exception();
-  }
-  other.join();
-  if (firstError) std::rethrow_exception(firstError);
-  if (secondError) std::rethrow_exception(secondError);
 }
 
 // Appends to `table` the rows of the translators that begin at `starts`,

@@ -72,7 +72,7 @@ ListingScan scanAll(std::string_view listingText, int threads = 1) {
   UsageTable table;
   RecordingConsole console;
   scanListing(ListingText(std::string(listingText)), table, console, threads);
-  table.consolidate();
+  table.consolidate(threads);
   return {console.output(), keysOf(table.byVariable()),
           keysOf(table.byTranslator())};
 }

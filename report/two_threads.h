@@ -1,0 +1,52 @@
+// Work shared between two threads, for the phases that split the listing or
+// the usage table into two parts.
+#ifndef LISTVARS_REPORT_TWO_THREADS_H_
+#define LISTVARS_REPORT_TWO_THREADS_H_
+
+#include <exception>
+#include <system_error>
+#include <thread>
+
+namespace listvars {
+
+// Runs `first` on this thread and `second` on another (on this one too
+// when no thread can be started), and raises again what either raised, the
+// first's error before the second's.
+template <typename First, typename Second>
+void runBoth(First&& first, Second&& second) {
+  std::exception_ptr secondError;
+  std::thread other;
+  try {
+    other = std::thread([&] {
+      try {
+        second();
+      } catch (...) {
+        secondError = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+    first();
+    second();
+    return;
+  }
+  std::exception_ptr firstError;
+  try {
+    first();
+  } catch (...) {
+    firstError = std::current_exception();
+  }
+  other.join();
+  if (firstError) std::rethrow_exception(firstError);
+  if (secondError) std::rethrow_exception(secondError);
+}
+
+// Runs work(0), and work(1) too when `parts` is 2, the two at once.
+template <typename Work>
+void runParts(int parts, Work&& work) {
+  if (parts < 2) return work(0);
+  runBoth([&] { work(0); }, [&] { work(1); });
+}
+
+}  // namespace listvars
+
+#endif  // LISTVARS_REPORT_TWO_THREADS_H_
