@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "report/block_relay.h"
+#include "report/two_threads.h"
 #include "textio/text.h"
 
 namespace listvars {
@@ -21,75 +23,71 @@ constexpr std::string_view kUsedCountPrefix =
     "es : ";
 constexpr std::string_view kReportNamePrefix = "liste des variables dans : ";
 
-void writeLine(TextFile& file, std::string_view text) {
-  file.writeItem(text);
-  file.endLine();
+// Reports of this many lines per section and more are put together on one
+// thread and written on another where there are two cores.
+constexpr std::size_t kRelayedLines = std::size_t{1} << 16;
+
+// Puts `text` and a line end.
+bool putLine(BlockRelay& relay, std::string_view text) {
+  return relay.append(text) && relay.append("\r\n");
 }
 
-// Writes a heading and the hyphens that underline it.
-void writeHeading(TextFile& file, std::string_view heading) {
-  writeLine(file, heading);
-  writeLine(file, repeatChar(textLength(heading), '-'));
+// Puts a heading and the hyphens that underline it.
+bool putHeading(BlockRelay& relay, std::string_view heading) {
+  return putLine(relay, heading) &&
+         putLine(relay, repeatChar(textLength(heading), '-'));
 }
 
-// Lines are put together in a buffer of this size and handed to the file
-// a buffer at a time.
-constexpr std::size_t kLineBufferBytes = std::size_t{1} << 20;
-constexpr std::size_t kLongestKeyLine = kMaxKeyBytes + 2;
+bool putCount(BlockRelay& relay, std::size_t lines) {
+  return relay.append(kCountPrefix) &&
+         putLine(relay, numberText(static_cast<double>(lines), kIntegerDigits));
+}
 
-// Writes one line per key, with its line end, and returns how many there
-// were.
+// Puts one line per key, with its line end.
 template <typename Keys>
-std::int64_t writeKeys(TextFile& file, const Keys& keys) {
-  std::string buffer(kLineBufferBytes + kLongestKeyLine, '\0');
-  char* const begin = buffer.data();
-  char* const full = begin + kLineBufferBytes;
-  char* out = begin;
-  std::int64_t lines = 0;
+bool putKeys(BlockRelay& relay, const Keys& keys) {
+  static_assert(kMaxKeyBytes + 2 <= BlockRelay::kSpareBytes,
+                "a key line must fit the room past a block's limit");
+  char* out = relay.cursor();
+  const char* limit = relay.limit();
   for (const PackedKey& key : keys) {
-    if (out >= full) {
-      file.writeItem(
-          std::string_view(begin, static_cast<std::size_t>(out - begin)));
-      out = begin;
-    }
     out += key.toText(out);
     *out++ = '\r';
     *out++ = '\n';
-    ++lines;
+    if (out >= limit) {
+      if (!relay.filled(out)) return false;
+      out = relay.cursor();
+      limit = relay.limit();
+    }
   }
-  file.writeItem(
-      std::string_view(begin, static_cast<std::size_t>(out - begin)));
-  return lines;
-}
-
-void writeCount(TextFile& file, std::int64_t lines) {
-  file.writeItem(kCountPrefix);
-  file.printNumber(static_cast<double>(lines), kIntegerDigits);
-  file.endLine();
+  return relay.filled(out);
 }
 
 }  // namespace
 
 void writeReport(std::string_view listingFileName,
                  std::string_view reportFileName, const UsageTable& table,
-                 TextFile& file, ConsoleText& console) {
+                 TextFile& file, ConsoleText& console, int threads) {
+  const std::size_t lines = table.byTranslator().size();
   file.openForOutput(reportFileName);
-  writeLine(file, listingFileName);
-  writeLine(file, repeatChar(textLength(listingFileName), '-'));
-  file.endLine();
-
-  writeHeading(file, kVariablesHeading);
-  writeLine(file, kVariablesColumns);
-  writeCount(file, writeKeys(file, table.byVariable()));
-
-  writeLine(file, kSectionSeparator);
-  writeHeading(file, kTranslatorsHeading);
-  writeLine(file, kTranslatorsColumns);
-  const std::int64_t lines = writeKeys(file, table.byTranslator());
-  writeCount(file, lines);
+  BlockRelay::run(
+      threads != 0 ? threads : threadsFor(lines, kRelayedLines),
+      [&file](std::string_view bytes) { file.writeItem(bytes); },
+      [&](BlockRelay& relay) {
+        // Each step goes on only while the writes succeed.
+        putLine(relay, listingFileName) &&
+            putLine(relay, repeatChar(textLength(listingFileName), '-')) &&
+            putLine(relay, "") && putHeading(relay, kVariablesHeading) &&
+            putLine(relay, kVariablesColumns) &&
+            putKeys(relay, table.byVariable()) && putCount(relay, lines) &&
+            putLine(relay, kSectionSeparator) &&
+            putHeading(relay, kTranslatorsHeading) &&
+            putLine(relay, kTranslatorsColumns) &&
+            putKeys(relay, table.byTranslator()) && putCount(relay, lines);
+      });
   file.close();
 
-  printReportSummary(console, lines, reportFileName);
+  printReportSummary(console, static_cast<std::int64_t>(lines), reportFileName);
 }
 
 void printReportSummary(ConsoleText& console, std::int64_t lines,

@@ -61,6 +61,17 @@ UsageTable consolidatedTable(const std::vector<ReferenceRow>& rows) {
   return table;
 }
 
+// 200,000 rows of as many labels, for a report of several megabytes.
+std::vector<ReferenceRow> rowsOfManyLabels() {
+  std::vector<ReferenceRow> rows;
+  for (int i = 0; i < 200000; ++i) {
+    rows.push_back({std::string(1, static_cast<char>('A' + i % 26)),
+                    std::to_string(1000000 + i).substr(1, 3) + "." +
+                        std::to_string(1000000 + i).substr(4, 3)});
+  }
+  return rows;
+}
+
 const char kExampleReport[] =
     "D:\\travail\\export.txt\r\n"
     "---------------------\r\n"
@@ -226,6 +237,25 @@ TEST(ReportWriterTest, SummaryShowsTheSecondSectionCount) {
                                  "liste des variables dans : " + reportName}));
 }
 
+// A report of several megabytes is the literal model's, whether its lines
+// are put together and written on one thread or on two.
+TEST(ReportWriterTest, ALargeReportIsTheSameOnOneThreadAndOnTwo) {
+  TempDir dir;
+  const std::string reportName = dir.file("big-Liste Variables.txt");
+  const std::vector<ReferenceRow> rows = rowsOfManyLabels();
+  const ReferenceReport expected = referenceReport("big.txt", reportName, rows);
+  ASSERT_GT(expected.fileBytes.size(), 3u << 20);
+  UsageTable table = consolidatedTable(rows);
+  for (const int threads : {1, 2}) {
+    TextFile file;
+    RecordingConsole console(file);
+    writeReport("big.txt", reportName, table, file, console, threads);
+    EXPECT_TRUE(readBytes(reportName) == expected.fileBytes)
+        << threads << " threads";
+    EXPECT_EQ(console.lines(), expected.consoleLines) << threads << " threads";
+  }
+}
+
 #ifndef _WIN32  // the full disk is a symbolic link to /dev/full
 // A report that cannot be written raises the file's error, prints no
 // summary, and leaves the channel as the failure left it.
@@ -234,12 +264,7 @@ TEST(ReportWriterTest, FailureSkipsTheSummary) {
   const std::string fullDevice = dir.file("full-Liste Variables.txt");
   ASSERT_EQ(::symlink("/dev/full", fullDevice.c_str()), 0);
 
-  std::vector<ReferenceRow> manyRows;
-  for (int i = 0; i < 200000; ++i) {
-    manyRows.push_back({std::string(1, static_cast<char>('A' + i % 26)),
-                        std::to_string(1000000 + i).substr(1, 3) + "." +
-                            std::to_string(1000000 + i).substr(4, 3)});
-  }
+  const std::vector<ReferenceRow> manyRows = rowsOfManyLabels();
 
   const struct {
     const char* what;
@@ -257,17 +282,20 @@ TEST(ReportWriterTest, FailureSkipsTheSummary) {
        kExampleRows, kPathNotFound, false},
   };
   for (const auto& c : kCases) {
-    UsageTable table = consolidatedTable(c.rows);
-    TextFile file;
-    RecordingConsole console(file);
-    try {
-      writeReport("x.txt", c.reportName, table, file, console);
-      ADD_FAILURE() << c.what << ": no error";
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.number(), c.error) << c.what;
+    for (const int threads : {1, 2}) {
+      UsageTable table = consolidatedTable(c.rows);
+      TextFile file;
+      RecordingConsole console(file);
+      const std::string how = c.what + (", threads " + std::to_string(threads));
+      try {
+        writeReport("x.txt", c.reportName, table, file, console, threads);
+        ADD_FAILURE() << how << ": no error";
+      } catch (const RunError& error) {
+        EXPECT_EQ(error.number(), c.error) << how;
+      }
+      EXPECT_EQ(file.isOpen(), c.leftOpen) << how;
+      EXPECT_TRUE(console.lines().empty()) << how;
     }
-    EXPECT_EQ(file.isOpen(), c.leftOpen) << c.what;
-    EXPECT_TRUE(console.lines().empty()) << c.what;
   }
 }
 #endif  // _WIN32

@@ -3,6 +3,7 @@
 #ifndef LISTVARS_REPORT_TWO_THREADS_H_
 #define LISTVARS_REPORT_TWO_THREADS_H_
 
+#include <cstddef>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -38,6 +39,13 @@ void runBoth(First&& first, Second&& second) {
   other.join();
   if (firstError) std::rethrow_exception(firstError);
   if (secondError) std::rethrow_exception(secondError);
+}
+
+// The threads to take for work of `size`: two from `parallelSize` up on a
+// machine with two cores or more, one otherwise.
+inline int threadsFor(std::size_t size, std::size_t parallelSize) {
+  return size >= parallelSize && std::thread::hardware_concurrency() >= 2 ? 2
+                                                                          : 1;
 }
 
 // Runs work(0), and work(1) too when `parts` is 2, the two at once.

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <new>
 #include <numeric>
-#include <thread>
 #include <utility>
 
 #include "report/two_threads.h"
@@ -145,11 +144,7 @@ void UsageTable::consolidate(int threads) {
   }
   const std::size_t total = starts.back();
   if (total > UINT32_MAX) throw std::bad_alloc();
-  if (threads == 0) {
-    threads = total >= kParallelRows && std::thread::hardware_concurrency() >= 2
-                  ? 2
-                  : 1;
-  }
+  if (threads == 0) threads = threadsFor(total, kParallelRows);
   // Each part gathers, sorts and thins its half; the second half then
   // follows the first, merged with it where their labels interleave.
   rows_.reset(new PackedKey[total]);

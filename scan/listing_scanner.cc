@@ -1,7 +1,5 @@
 #include "scan/listing_scanner.h"
 
-#include <thread>
-
 #include "report/two_threads.h"
 #include "textio/text.h"
 
@@ -142,12 +140,7 @@ void scanTranslator(std::string_view translatorText, TranslatorRows& rows) {
 void scanListing(const ListingText& listing, UsageTable& table,
                  ConsoleText& console, int threads) {
   const std::string_view text = listing.view();
-  if (threads == 0) {
-    threads = text.size() >= kParallelBytes &&
-                      std::thread::hardware_concurrency() >= 2
-                  ? 2
-                  : 1;
-  }
+  if (threads == 0) threads = threadsFor(text.size(), kParallelBytes);
   // Two threads take the halves of the listing, split at the first
   // occurrence from the middle on: no occurrence can straddle it, since
   // the word cannot overlap itself.
