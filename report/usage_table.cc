@@ -15,9 +15,15 @@ namespace {
 // The key "label variable" of a row: label and space in the head, the
 // variable at the top of the tail.
 PackedKey packRow(std::string_view variable, std::string_view translator) {
+  // The label, cut or padded, and its space.
+  char label[kLabelBytes + 1] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  if (translator.size() >= kLabelBytes) {
+    std::memcpy(label, translator.data(), kLabelBytes);
+  } else {
+    std::copy(translator.begin(), translator.end(), label);
+  }
   std::uint64_t head = 0;
-  for (std::size_t i = 0; i < kLabelBytes; ++i) {
-    const char byte = i < translator.size() ? translator[i] : ' ';
+  for (const char byte : label) {
     head = (head << 8) | static_cast<unsigned char>(byte);
   }
   std::uint32_t tail = 0;
@@ -26,8 +32,7 @@ PackedKey packRow(std::string_view variable, std::string_view translator) {
   for (std::size_t i = 0; i < size; ++i) {
     tail |= std::uint32_t{bytes[i]} << (24 - 8 * i);
   }
-  return PackedKey((head << 8) | ' ',
-                   tail | static_cast<std::uint32_t>(8 + size));
+  return PackedKey(head, tail | static_cast<std::uint32_t>(8 + size));
 }
 
 // Tables from this many rows up are consolidated by two threads where there
@@ -102,8 +107,9 @@ void UsageTable::append(std::string_view variable,
 
 void UsageTable::closeGroup() {
   // Each tail goes, with no branch on the values, to the place counted by the
-  // smaller tails first of their value (a repeat lands on its first's), in
-  // one block; blocks grow to 4M rows, which the system takes back once freed.
+  // smaller tails first of their value (a repeat lands on its first's); the
+  // sorted rows then go to the end of a block. Blocks grow to 4M rows, which
+  // the system takes back once freed.
   bool first[kGroupRows];
   std::size_t kept = 0;
   for (std::size_t i = 0; i < groupSize_; ++i) {
@@ -111,20 +117,20 @@ void UsageTable::closeGroup() {
     for (std::size_t j = 0; j < i; ++j) seen |= group_[j] == group_[i];
     kept += first[i] = !seen;
   }
-  if (blocks_.empty() ||
-      blocks_.back().size() + kept > blocks_.back().capacity()) {
-    blocks_.emplace_back().reserve(
-        std::size_t{4096} << std::min<std::size_t>(blocks_.size(), 10));
-  }
-  const std::size_t base = blocks_.back().size();
-  blocks_.back().resize(base + kept);
+  PackedKey sorted[kGroupRows];
   for (std::size_t i = 0; i < groupSize_; ++i) {
     std::size_t place = 0;
     for (std::size_t j = 0; j < groupSize_; ++j) {
       place += first[j] & (group_[j] < group_[i]);
     }
-    blocks_.back()[base + place] = PackedKey(groupHead_, group_[i]);
+    sorted[place] = PackedKey(groupHead_, group_[i]);
   }
+  if (blocks_.empty() ||
+      blocks_.back().size() + kept > blocks_.back().capacity()) {
+    blocks_.emplace_back().reserve(
+        std::size_t{4096} << std::min<std::size_t>(blocks_.size(), 10));
+  }
+  blocks_.back().insert(blocks_.back().end(), sorted, sorted + kept);
   groupSize_ = 0;
 }
 

@@ -1,5 +1,7 @@
 #include "scan/listing_scanner.h"
 
+#include <algorithm>
+
 #include "report/two_threads.h"
 #include "textio/text.h"
 
@@ -21,13 +23,20 @@ constexpr std::size_t kNumberWidth = 8;
 // Each part of a label is three bytes wide.
 constexpr std::size_t kPartWidth = 3;
 
+// The offset of the first `byte` in the few bytes of `text`, or the size of
+// `text` without one: a plain search, cheaper than a call for so few.
+std::size_t offsetIn(std::string_view text, char byte) {
+  return static_cast<std::size_t>(std::find(text.begin(), text.end(), byte) -
+                                  text.begin());
+}
+
 // Writes `part` into `out` as kPartWidth bytes: padded on the left with "0"
 // when shorter, its last kPartWidth bytes when longer.
 void putLabelPart(std::string_view part, char* out) {
-  if (part.size() >= kPartWidth) part = part.substr(part.size() - kPartWidth);
-  const std::size_t pad = kPartWidth - part.size();
-  for (std::size_t i = 0; i < pad; ++i) out[i] = '0';
-  for (std::size_t i = 0; i < part.size(); ++i) out[pad + i] = part[i];
+  for (std::size_t k = 0; k < kPartWidth; ++k) {
+    const std::size_t fromEnd = kPartWidth - k;
+    out[k] = fromEnd <= part.size() ? part[part.size() - fromEnd] : '0';
+  }
 }
 
 // Listings from this size up are scanned by two threads where there are
@@ -83,15 +92,15 @@ TranslatorLabel makeTranslatorLabel(std::string_view translatorText) {
     number = translatorText.substr(kTranslatorWord.size(), kNumberWidth);
   }
   // A colon as the very first byte does not cut the number.
-  const std::size_t colon = number.find(':');
-  if (colon != kNotFound && colon > 0) number = number.substr(0, colon);
+  const std::size_t colon = offsetIn(number, ':');
+  if (colon > 0) number = number.substr(0, colon);
   // Drop the byte after the word, normally a space.
   if (!number.empty()) number.remove_prefix(1);
 
   std::string_view major;
   std::string_view minor;
-  const std::size_t stop = number.find('.');
-  if (stop == kNotFound) {
+  const std::size_t stop = offsetIn(number, '.');
+  if (stop == number.size()) {
     major = number.substr(0, number.empty() ? 0 : number.size() - 1);
     minor = number;
   } else {

@@ -1,6 +1,7 @@
 #include "scan/token_extraction.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 namespace listvars {
@@ -76,23 +77,9 @@ inline std::uint64_t bytesEqualTo(std::uint64_t chunk, char byte) {
   return (zeroTops * 0x0002040810204081) >> 56;
 }
 
-// The position of the lowest set bit of a word, by the multiplication with
-// a de Bruijn sequence: every isolated bit gives a distinct top six bits.
-constexpr std::uint64_t kDeBruijn = 0x03F79D71B4CB0A89;
-
-struct BitIndex {
-  unsigned char of[64] = {};
-  constexpr BitIndex() {
-    for (unsigned i = 0; i < 64; ++i) {
-      of[((std::uint64_t{1} << i) * kDeBruijn) >> 58] =
-          static_cast<unsigned char>(i);
-    }
-  }
-};
-constexpr BitIndex kBitIndex;
-
+// The position of the lowest set bit of a word that has one.
 inline std::size_t lowestBit(std::uint64_t bits) {
-  return kBitIndex.of[((bits & (0 - bits)) * kDeBruijn) >> 58];
+  return static_cast<std::size_t>(std::countr_zero(bits));
 }
 
 // The first set bit from bit `from` on of the `count` words at `words`, or
@@ -138,10 +125,12 @@ void markOperators(const char* text, std::size_t size, RuleScratch& scratch) {
 void extractRuleVariables(std::string_view section, RuleScratch& scratch,
                           std::vector<VariableName>& names) {
   const std::size_t size = section.size();
+  const std::size_t padded = (size + 7) / 8 * 8;
   std::string& copy = scratch.workingCopy;
-  copy.assign(section.data(), size);
-  copy.resize((size + 7) / 8 * 8, '\0');
-  char* const work = &copy[0];
+  if (copy.size() < padded) copy.resize(padded);
+  char* const work = copy.data();
+  std::copy_n(section.data(), size, work);
+  std::fill(work + size, work + padded, '\0');
   const std::string_view text(work, size);
   markOperators(work, size, scratch);
   const std::size_t words = scratch.words;
@@ -230,7 +219,7 @@ void extractOutgoingVariables(std::string_view section,
   if (at == kNotFound) return;
   const std::string_view window =
       section.substr(at + kOutgoingMarker.size(), kOutgoingWindow);
-  if (window.find(',') == kNotFound) return;
+  if (std::find(window.begin(), window.end(), ',') == window.end()) return;
 
   const std::string_view candidates[] = {
       window.substr(0, 2),
