@@ -1,20 +1,22 @@
 // Microbenchmarks of the program's phases on generated listings: finding
-// the translators, scanning them into the usage table (on the threads that
-// the program takes, two from 1 MB up on two cores, and on one), grouping
-// the table's rows by label as they come, consolidating the table, and
-// writing the report's two orders. Each phase runs on listings of 4 MB and
-// 32 MB, so that the two results also show whether the phase grows
-// linearly; with two threads the processor time shown is the main
-// thread's, and the real time is the one to read. The bytes
-// processed are those of the listing. Consolidating is also timed on a
-// listing whose labels start again every 100,000 translators, as they do
-// in any listing of more than a million translators: its rows then come
+// the translators, scanning them into the usage table, consolidating the
+// table, and writing the report's two orders to a file. Each phase runs on
+// listings of 4 MB and 32 MB, so that the two results also show whether
+// the phase grows linearly, on the threads that the program takes (two on
+// two cores for listings from 1 MB and tables or reports from 64K rows);
+// the scan, the consolidation and the writing also run on one thread
+// (".../1"), to show what the second buys. With two threads the processor
+// time shown is the main thread's, and the real time is the one to read.
+// The bytes processed are those of the listing. Consolidating is also timed
+// on a listing whose labels start again every 100,000 translators, as they
+// do in any listing of more than a million translators: its rows then come
 // in several ascending runs of labels, which have to be merged.
 //
 //   build/bench/phases_benchmark [--benchmark_filter=Consolidate]
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -123,7 +125,7 @@ void BM_Consolidate(benchmark::State& state) {
     UsageTable table;
     scanInto(state.range(0), table);
     state.ResumeTiming();
-    table.consolidate();
+    table.consolidate(static_cast<int>(state.range(1)));
     benchmark::DoNotOptimize(table.count());
     state.PauseTiming();
     table = UsageTable();
@@ -131,7 +133,12 @@ void BM_Consolidate(benchmark::State& state) {
   }
   setBytes(state);
 }
-BENCHMARK(BM_Consolidate)->Arg(4)->Arg(32)->Unit(benchmark::kMillisecond);
+// The second argument is the number of threads, 0 for the program's choice.
+BENCHMARK(BM_Consolidate)
+    ->Args({4, 0})
+    ->Args({32, 0})
+    ->Args({32, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ConsolidateWrappedLabels(benchmark::State& state) {
   listingOf(state.range(0), kWrappedLabels);
@@ -150,9 +157,16 @@ void BM_ConsolidateWrappedLabels(benchmark::State& state) {
 }
 BENCHMARK(BM_ConsolidateWrappedLabels)->Arg(32)->Unit(benchmark::kMillisecond);
 
-// Writes to the null device, so that the disk does not take part.
+// Writes to a file in the temporary directory, emptied by each write as the
+// program empties an earlier report: the system's part is the copy into
+// its file cache, which a second thread overlaps with putting the lines
+// together. The second argument is the number of threads, 0 for the
+// program's choice.
 void BM_WriteReport(benchmark::State& state) {
   listingOf(state.range(0));
+  const std::string reportName =
+      (std::filesystem::temp_directory_path() / "phases_benchmark_report.txt")
+          .string();
   for (auto _ : state) {
     state.PauseTiming();
     UsageTable table;
@@ -161,14 +175,20 @@ void BM_WriteReport(benchmark::State& state) {
     SilentConsole console;
     TextFile file;
     state.ResumeTiming();
-    writeReport("listing.txt", "/dev/null", table, file, console);
+    writeReport("listing.txt", reportName, table, file, console,
+                static_cast<int>(state.range(1)));
     state.PauseTiming();
     table = UsageTable();
     state.ResumeTiming();
   }
+  std::filesystem::remove(reportName);
   setBytes(state);
 }
-BENCHMARK(BM_WriteReport)->Arg(4)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteReport)
+    ->Args({4, 0})
+    ->Args({32, 0})
+    ->Args({32, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace listvars
