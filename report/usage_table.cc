@@ -219,10 +219,12 @@ void UsageTable::consolidate(int threads) {
   std::uint32_t next = 0;
   for (const std::uint64_t variable : present) {
     const auto code = static_cast<std::uint32_t>(variable);
-    const std::uint32_t first = slots[0][code];
-    runs.push_back({code, first + slots[1][code]});
-    slots[0][code] = next;
-    next += first + std::exchange(slots[1][code], next + first);
+    const std::uint32_t inFirst = slots[0][code];
+    const std::uint32_t inSecond = slots[1][code];
+    runs.push_back({code, inFirst + inSecond});
+    slots[0][code] = next;  // where the first part's rows go, then the second's
+    slots[1][code] = next + inFirst;
+    next += inFirst + inSecond;
   }
   runParts(threads, [&](int part) {
     for (std::size_t i = bounds[part]; i < bounds[part + 1]; ++i) {
