@@ -125,43 +125,61 @@ void UsageTable::closeGroup() {
     }
     sorted[place] = PackedKey(groupHead_, group_[i]);
   }
-  if (blocks_.empty() ||
-      blocks_.back().size() + kept > blocks_.back().capacity()) {
-    blocks_.emplace_back().reserve(
-        std::size_t{4096} << std::min<std::size_t>(blocks_.size(), 10));
+  auto& blocks = blocks_[groupHead_ >= apartFrom_];
+  if (blocks.empty() ||
+      blocks.back().size() + kept > blocks.back().capacity()) {
+    blocks.emplace_back().reserve(std::size_t{4096}
+                                  << std::min<std::size_t>(blocks.size(), 10));
   }
-  blocks_.back().insert(blocks_.back().end(), sorted, sorted + kept);
+  blocks.back().insert(blocks.back().end(), sorted, sorted + kept);
   groupSize_ = 0;
 }
 
 void UsageTable::absorb(UsageTable&& later) {
   later.closeGroup();
   closeGroup();
-  for (auto& block : later.blocks_) blocks_.push_back(std::move(block));
+  for (int high = 0; high < 2; ++high) {
+    for (auto& block : later.blocks_[high]) {
+      blocks_[high].push_back(std::move(block));
+    }
+  }
   count_ += later.count_;
   later = UsageTable();
 }
 
+void UsageTable::keepApartFrom(std::string_view label) {
+  apartFrom_ = packRow("", label).head();
+}
+
 void UsageTable::consolidate(int threads) {
   closeGroup();
+  std::vector<std::vector<PackedKey>> blocks = std::move(blocks_[0]);
+  const std::size_t lowBlocks = blocks.size();
+  for (auto& block : blocks_[1]) blocks.push_back(std::move(block));
+  blocks_[1].clear();
   std::vector<std::size_t> starts = {0};
-  for (const auto& block : blocks_) {
+  for (const auto& block : blocks) {
     starts.push_back(starts.back() + block.size());
   }
   const std::size_t total = starts.back();
   if (total > UINT32_MAX) throw std::bad_alloc();
   if (threads == 0) threads = threadsFor(total, kParallelRows);
-  // Each part gathers, sorts and thins its half; the second half then
-  // follows the first, merged with it where their labels interleave.
+  // Each part gathers, sorts and thins its half: the rows kept apart where
+  // they are a quarter to three quarters of all, else the second half of
+  // the rows. The second half then follows the first, merged with it where
+  // their labels interleave.
   rows_.reset(new PackedKey[total]);
   PackedKey* const rows = rows_.get();
-  const std::size_t half = threads > 1 ? total / 2 : total;
+  const std::size_t low = starts[lowBlocks];
+  std::size_t half =
+      low >= total / 4 && low <= total - total / 4 ? low : total / 2;
+  if (threads < 2) half = total;
   std::size_t kept[2] = {0, 0};
   runParts(threads, [&](int part) {
-    kept[part] = gatherPart(blocks_, starts, rows, part == 0 ? 0 : half,
+    kept[part] = gatherPart(blocks, starts, rows, part == 0 ? 0 : half,
                             part == 0 ? half : total);
   });
-  blocks_.clear();
+  blocks.clear();
   rowCount_ = kept[0] + kept[1];
   if (kept[1] > 0 && kept[0] != half) {
     std::memmove(static_cast<void*>(rows + kept[0]), rows + half,

@@ -8,7 +8,9 @@
 // variable order comes from one stable counting pass by variable code; only
 // where a variable and a space begin another (such as "A" and "A ") does the
 // label decide, and a full sort is made. On large tables two threads take a
-// half each of the merging, the counting and the placing.
+// half each of the merging, the counting and the placing; where the rows of
+// high labels were kept apart as they came, they are the second half, and
+// the halves need no merge.
 #ifndef LISTVARS_REPORT_USAGE_TABLE_H_
 #define LISTVARS_REPORT_USAGE_TABLE_H_
 
@@ -19,52 +21,9 @@
 #include <vector>
 
 #include "report/packed_key.h"
+#include "report/variable_order.h"
 
 namespace listvars {
-
-// The distinct pairs in variable order, read as keys "variable label": runs
-// of one variable, each holding its labels (with their space) in order.
-class VariableOrder {
- public:
-  // A variable's code (bytes, length above) and how many labels are its.
-  struct Run {
-    std::uint32_t code;
-    std::uint32_t count;
-  };
-
-  class Iterator {
-   public:
-    Iterator(const VariableOrder& order, std::size_t at)
-        : order_(order), at_(at) {}
-    PackedKey operator*() const {
-      const std::uint32_t code = order_.runs_[run_].code;
-      const std::uint32_t tail = (code & 0xFFFFu) << 16 | ((code >> 16) + 8);
-      return PackedKey(order_.labels_[at_], tail).variableFirst();
-    }
-    Iterator& operator++() {
-      if (++inRun_ == order_.runs_[run_].count) ++run_, inRun_ = 0;
-      return ++at_, *this;
-    }
-    bool operator!=(const Iterator& other) const { return at_ != other.at_; }
-
-   private:
-    const VariableOrder& order_;
-    std::size_t at_;
-    std::size_t run_ = 0;
-    std::uint32_t inRun_ = 0;
-  };
-
-  Iterator begin() const { return Iterator(*this, 0); }
-  Iterator end() const { return Iterator(*this, size_); }
-  std::size_t size() const { return size_; }
-
- private:
-  friend class UsageTable;
-  // Each key's head: its label and the label's space, run after run.
-  std::unique_ptr<std::uint64_t[]> labels_;
-  std::size_t size_ = 0;
-  std::vector<Run> runs_;
-};
 
 // Aligned so that tables filled by two threads never share a cache line.
 class alignas(64) UsageTable {
@@ -76,6 +35,11 @@ class alignas(64) UsageTable {
 
   // Takes the rows of `later`, left empty, as if appended after these.
   void absorb(UsageTable&& later);
+
+  // From now on keeps the rows of labels from `label` on apart from the rows
+  // of lower labels, so that two threads consolidate the two without a merge
+  // between them. Tables that absorb each other keep the same label apart.
+  void keepApartFrom(std::string_view label);
 
   // Ends the filling: keeps each distinct pair once and builds both orders.
   // `threads` is 1 or 2, or 0 to take two for a large table on a machine
@@ -100,8 +64,10 @@ class alignas(64) UsageTable {
   std::uint64_t groupHead_ = 0;
   std::uint32_t group_[kGroupRows];
   std::size_t groupSize_ = 0;
-  // Rows of the closed groups, in blocks: growing never copies them.
-  std::vector<std::vector<PackedKey>> blocks_;
+  // Rows of the closed groups, in blocks: growing never copies them; the
+  // rows below the label kept apart, and from it on.
+  std::vector<std::vector<PackedKey>> blocks_[2];
+  std::uint64_t apartFrom_ = UINT64_MAX;  // a head; none is as high
   // After consolidate: the distinct rows in order, and the variable order.
   std::unique_ptr<PackedKey[]> rows_;
   std::size_t rowCount_ = 0;

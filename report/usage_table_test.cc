@@ -27,7 +27,9 @@ UsageTable tableOf(const std::vector<ReferenceRow>& rows) {
 }
 
 // Consolidates the rows in the literal model, and in a UsageTable on one
-// thread and on two, and expects the same two orders from all three.
+// thread, on two, and on two with the label of the middle row kept apart
+// (as a scan on two threads does), and expects the same two orders from
+// all of them.
 void expectLikeTheModel(const std::vector<ReferenceRow>& rows,
                         const std::string& where) {
   ReferenceTable reference;
@@ -39,14 +41,24 @@ void expectLikeTheModel(const std::vector<ReferenceRow>& rows,
   reference.buildTranslatorKeys();
   reference.sortByKey();
   const std::vector<std::string> byTranslator = reference.shownKeys();
-  for (const int threads : {1, 2}) {
-    UsageTable table = tableOf(rows);
-    table.consolidate(threads);
-    const std::string how = where + ", " + std::to_string(threads) + " thread";
-    ASSERT_EQ(table.count(), reference.count()) << how;
-    ASSERT_EQ(keysOf(table.byVariable()), byVariable) << how << ", by variable";
-    ASSERT_EQ(keysOf(table.byTranslator()), byTranslator)
-        << how << ", by translator";
+  for (const bool apart : {false, true}) {
+    for (const int threads : {1, 2}) {
+      UsageTable table;
+      if (apart && !rows.empty()) {
+        table.keepApartFrom(rows[rows.size() / 2].translator);
+      }
+      for (const ReferenceRow& row : rows) {
+        table.append(row.variable, row.translator);
+      }
+      table.consolidate(threads);
+      const std::string how = where + ", " + std::to_string(threads) +
+                              " thread" + (apart ? ", a label kept apart" : "");
+      ASSERT_EQ(table.count(), reference.count()) << how;
+      ASSERT_EQ(keysOf(table.byVariable()), byVariable)
+          << how << ", by variable";
+      ASSERT_EQ(keysOf(table.byTranslator()), byTranslator)
+          << how << ", by translator";
+    }
   }
 }
 
@@ -142,7 +154,8 @@ TEST(UsageTableTest, NothingIsShownBeforeConsolidate) {
 
 // Rows split between two tables at any place, the later ones absorbed,
 // give what one table of all the rows gives: also where the split falls
-// between two groups of one label, or inside one group.
+// between two groups of one label, or inside one group, and where both
+// tables keep a label apart.
 TEST(UsageTableTest, AbsorbedRowsCountAsAppendedAfterwards) {
   const std::vector<ReferenceRow> rows = {
       {"B1", "001.001"}, {"A1", "001.001"}, {"A1", "001.002"},
@@ -152,15 +165,26 @@ TEST(UsageTableTest, AbsorbedRowsCountAsAppendedAfterwards) {
   UsageTable whole = tableOf(rows);
   whole.consolidate();
   for (std::size_t split = 0; split <= rows.size(); ++split) {
-    UsageTable first = tableOf({rows.begin(), rows.begin() + split});
-    UsageTable second = tableOf({rows.begin() + split, rows.end()});
-    first.absorb(std::move(second));
-    EXPECT_EQ(second.count(), 0) << split;
-    first.consolidate();
-    EXPECT_EQ(first.count(), whole.count()) << split;
-    EXPECT_EQ(keysOf(first.byVariable()), keysOf(whole.byVariable())) << split;
-    EXPECT_EQ(keysOf(first.byTranslator()), keysOf(whole.byTranslator()))
-        << split;
+    for (const char* apart : {"", "001.002"}) {
+      UsageTable first;
+      UsageTable second;
+      if (*apart != '\0') {
+        first.keepApartFrom(apart);
+        second.keepApartFrom(apart);
+      }
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        (i < split ? first : second)
+            .append(rows[i].variable, rows[i].translator);
+      }
+      first.absorb(std::move(second));
+      EXPECT_EQ(second.count(), 0) << split;
+      first.consolidate(2);
+      EXPECT_EQ(first.count(), whole.count()) << split << apart;
+      EXPECT_EQ(keysOf(first.byVariable()), keysOf(whole.byVariable()))
+          << split << apart;
+      EXPECT_EQ(keysOf(first.byTranslator()), keysOf(whole.byTranslator()))
+          << split << apart;
+    }
   }
 }
 

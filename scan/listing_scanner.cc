@@ -169,7 +169,12 @@ void scanListing(const ListingText& listing, UsageTable& table,
             for (std::size_t& start : second) start += split;
           });
   printCount(first.size() + second.size(), console);
+  // The two tables keep the labels from the second half's first one on
+  // apart: in a listing whose labels ascend, the second half's rows.
   UsageTable later;
+  const TranslatorLabel apartFrom = makeTranslatorLabel(text.substr(split));
+  table.keepApartFrom(apartFrom.text());
+  later.keepApartFrom(apartFrom.text());
   runBoth([&] { scanPart(listing, first, split, table); },
           [&] { scanPart(listing, second, text.size(), later); });
   table.absorb(std::move(later));
