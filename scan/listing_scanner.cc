@@ -42,6 +42,10 @@ void putLabelPart(std::string_view part, char* out) {
 // Listings from this size up are scanned by two threads where there are
 // two cores: below it, starting a thread costs more than it saves.
 constexpr std::size_t kParallelBytes = std::size_t{1} << 20;
+// How many labels, taken evenly through a listing scanned on two threads,
+// give the label from which the tables keep rows apart.
+constexpr std::size_t kLabelSamples = 101;
+
 // The scan gives the listing's pages back in steps of this many bytes.
 constexpr std::size_t kReleaseStep = std::size_t{8} << 20;
 
@@ -169,12 +173,26 @@ void scanListing(const ListingText& listing, UsageTable& table,
             for (std::size_t& start : second) start += split;
           });
   printCount(first.size() + second.size(), console);
-  // The two tables keep the labels from the second half's first one on
-  // apart: in a listing whose labels ascend, the second half's rows.
+  // The two tables keep the labels from the middle one of translators
+  // taken evenly through the listing on apart: about half of the rows, in
+  // a listing whose labels ascend those of the second half.
+  const std::size_t translators = first.size() + second.size();
+  auto startOf = [&](std::size_t n) {
+    return n < first.size() ? first[n] : second[n - first.size()];
+  };
+  std::vector<std::string> samples;
+  for (std::size_t i = 0; i < kLabelSamples; ++i) {
+    const std::size_t n = i * translators / kLabelSamples;
+    const std::size_t end = n + 1 < translators ? startOf(n + 1) : text.size();
+    const std::string_view translator =
+        text.substr(startOf(n), end - startOf(n));
+    samples.emplace_back(makeTranslatorLabel(translator).text());
+  }
+  const auto middle = samples.begin() + kLabelSamples / 2;
+  std::nth_element(samples.begin(), middle, samples.end());
   UsageTable later;
-  const TranslatorLabel apartFrom = makeTranslatorLabel(text.substr(split));
-  table.keepApartFrom(apartFrom.text());
-  later.keepApartFrom(apartFrom.text());
+  table.keepApartFrom(*middle);
+  later.keepApartFrom(*middle);
   runBoth([&] { scanPart(listing, first, split, table); },
           [&] { scanPart(listing, second, text.size(), later); });
   table.absorb(std::move(later));
