@@ -1,0 +1,17 @@
+// How this process's memory allocator treats large blocks. The usage table
+// takes and frees blocks of megabytes at a time (its rows while the scan
+// grows them, the buffers of its merges), and the peak memory of a run is
+// what the system still counts as the process's.
+#ifndef LISTVARS_TEXTIO_PROCESS_MEMORY_H_
+#define LISTVARS_TEXTIO_PROCESS_MEMORY_H_
+
+namespace listvars {
+
+// From now on every block of 128 KiB or more that is freed goes back to the
+// system at once. Call it first thing; it does nothing where the allocator
+// already does so.
+void giveLargeBlocksBackWhenFreed();
+
+}  // namespace listvars
+
+#endif  // LISTVARS_TEXTIO_PROCESS_MEMORY_H_
