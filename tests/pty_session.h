@@ -140,42 +140,6 @@ CommandRun runWithArguments(const std::vector<std::string>& arguments,
                             const std::string& directory,
                             bool readerGoesAway = false);
 
-// Replays the console's output on a screen of `columns` columns and
-// unlimited rows. It knows printable characters (one column each), CR, LF,
-// cursor up (ESC [ n A) and cursor to column (ESC [ n G), and wraps like a
-// terminal: a character written on the last column leaves a wrap pending
-// for the next one. Anything else is collected as unknown.
-class ScreenModel {
- public:
-  explicit ScreenModel(int columns) : columns_(columns) {}
-
-  void feed(std::string_view bytes);
-
-  // The rows in UTF-8, trailing spaces removed.
-  std::vector<std::string> rows() const;
-
-  int cursorRow() const { return row_; }
-  int cursorColumn() const { return column_; }
-
-  // Characters written while a wrap was pending: the terminal would have
-  // had to wrap on its own, which the console never lets happen.
-  int deferredWraps() const { return deferredWraps_; }
-
-  // Control bytes and sequences that the model does not know, shown.
-  const std::string& unknown() const { return unknown_; }
-
- private:
-  void put(const std::string& ch);
-
-  int columns_;
-  std::vector<std::vector<std::string>> cells_;
-  int row_ = 0;
-  int column_ = 0;
-  bool wrapPending_ = false;
-  int deferredWraps_ = 0;
-  std::string unknown_;
-};
-
 // Lays out `lines` as the console shows them on `columns` columns: each
 // line takes as many rows as it needs, and a line that fills its last row
 // exactly is followed by an empty row.

@@ -72,6 +72,7 @@ void ReflowScreen::put(const std::string& cell, int cells) {
   if (wrapPending_) {
     ++offset_;
     wrapPending_ = false;
+    ++deferredWraps_;
   }
   // A wide character that does not fit goes to the next row whole.
   if (cells > 1 && offset_ % width + cells > width) {

@@ -50,6 +50,10 @@ class ReflowScreen {
 
   const std::string& unknown() const { return unknown_; }
 
+  // Characters written while a wrap was pending: the terminal had to wrap
+  // on its own, which the POSIX console never lets happen.
+  int deferredWraps() const { return deferredWraps_; }
+
  private:
   int rowsOf(std::size_t line) const;
   std::string& cellAt(std::size_t offset);
@@ -59,6 +63,7 @@ class ReflowScreen {
   std::size_t line_ = 0;    // the cursor's line
   std::size_t offset_ = 0;  // and its cell in that line
   bool wrapPending_ = false;
+  int deferredWraps_ = 0;
   std::string unknown_;
 };
 

@@ -177,7 +177,7 @@ TEST(TerminalTest, EchoesAndEditsTheTypedName) {
     ASSERT_TRUE(session.waitFor(sizeLine + "\r\n"))
         << shownBytes(session.output());
 
-    ScreenModel screen(c.columns);
+    ReflowScreen screen(c.columns);
     screen.feed(session.output());
     EXPECT_EQ(screen.unknown(), "");
     EXPECT_EQ(screen.deferredWraps(), 0);
@@ -655,7 +655,7 @@ TEST(TerminalTest, ThousandsOfKeysTypedAhead) {
   EXPECT_EQ(session.takeUnreadInput(), "");
 
   const std::string sizeLine = "abQ.txt = 5  bytes.";
-  ScreenModel screen(80);
+  ReflowScreen screen(80);
   screen.feed(session.output());
   EXPECT_EQ(screen.unknown(), "");
   const std::vector<std::string> expected =
