@@ -46,7 +46,7 @@ class SilentConsole : public ConsoleText {
 };
 
 // Labels start again after this many translators in the listings of
-// BM_ConsolidateWrappedLabels.
+// BM_Consolidate/wrapped.
 constexpr std::uint64_t kWrappedLabels = 100 * 1000;
 
 // The generated listing of `megabytes` MB whose labels start again after
@@ -90,11 +90,14 @@ void BM_FindTranslators(benchmark::State& state) {
 }
 BENCHMARK(BM_FindTranslators)->Arg(4)->Arg(32)->Unit(benchmark::kMillisecond);
 
+// The second argument of the scan, the consolidation and the writing is
+// the number of threads, 0 for the program's choice.
 void BM_ScanListing(benchmark::State& state) {
   listingOf(state.range(0));
   for (auto _ : state) {
     UsageTable table;
-    scanInto(state.range(0), table);
+    scanInto(state.range(0), table, ListingGenerator::kLabelCount,
+             static_cast<int>(state.range(1)));
     benchmark::DoNotOptimize(table.count());
     state.PauseTiming();  // releasing the table is not part of the scan
     table = UsageTable();
@@ -102,28 +105,20 @@ void BM_ScanListing(benchmark::State& state) {
   }
   setBytes(state);
 }
-BENCHMARK(BM_ScanListing)->Arg(4)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanListing)
+    ->Args({4, 0})
+    ->Args({32, 0})
+    ->Args({32, 1})
+    ->Unit(benchmark::kMillisecond);
 
-void BM_ScanListingOneThread(benchmark::State& state) {
-  listingOf(state.range(0));
-  for (auto _ : state) {
-    UsageTable table;
-    scanInto(state.range(0), table, ListingGenerator::kLabelCount, 1);
-    benchmark::DoNotOptimize(table.count());
-    state.PauseTiming();
-    table = UsageTable();
-    state.ResumeTiming();
-  }
-  setBytes(state);
-}
-BENCHMARK(BM_ScanListingOneThread)->Arg(32)->Unit(benchmark::kMillisecond);
-
-void BM_Consolidate(benchmark::State& state) {
-  listingOf(state.range(0));
+// Consolidates the table of a listing whose labels start again after
+// `labels` translators.
+void BM_Consolidate(benchmark::State& state, std::uint64_t labels) {
+  listingOf(state.range(0), labels);
   for (auto _ : state) {
     state.PauseTiming();
     UsageTable table;
-    scanInto(state.range(0), table);
+    scanInto(state.range(0), table, labels);
     state.ResumeTiming();
     table.consolidate(static_cast<int>(state.range(1)));
     benchmark::DoNotOptimize(table.count());
@@ -133,35 +128,19 @@ void BM_Consolidate(benchmark::State& state) {
   }
   setBytes(state);
 }
-// The second argument is the number of threads, 0 for the program's choice.
-BENCHMARK(BM_Consolidate)
+BENCHMARK_CAPTURE(BM_Consolidate, ascending, ListingGenerator::kLabelCount)
     ->Args({4, 0})
     ->Args({32, 0})
     ->Args({32, 1})
     ->Unit(benchmark::kMillisecond);
-
-void BM_ConsolidateWrappedLabels(benchmark::State& state) {
-  listingOf(state.range(0), kWrappedLabels);
-  for (auto _ : state) {
-    state.PauseTiming();
-    UsageTable table;
-    scanInto(state.range(0), table, kWrappedLabels);
-    state.ResumeTiming();
-    table.consolidate();
-    benchmark::DoNotOptimize(table.count());
-    state.PauseTiming();
-    table = UsageTable();
-    state.ResumeTiming();
-  }
-  setBytes(state);
-}
-BENCHMARK(BM_ConsolidateWrappedLabels)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Consolidate, wrapped, kWrappedLabels)
+    ->Args({32, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // Writes to a file in the temporary directory, emptied by each write as the
 // program empties an earlier report: the system's part is the copy into
 // its file cache, which a second thread overlaps with putting the lines
-// together. The second argument is the number of threads, 0 for the
-// program's choice.
+// together.
 void BM_WriteReport(benchmark::State& state) {
   listingOf(state.range(0));
   const std::string reportName =
