@@ -77,6 +77,28 @@ void scanPart(const ListingText& listing,
   }
 }
 
+// The middle one of the labels of kLabelSamples translators taken evenly
+// through `text`, whose translators begin at the offsets `first` and then
+// at those of `second` (one translator at least).
+std::string middleLabel(std::string_view text,
+                        const std::vector<std::size_t>& first,
+                        const std::vector<std::size_t>& second) {
+  const std::size_t translators = first.size() + second.size();
+  auto startOf = [&](std::size_t n) {
+    return n < first.size() ? first[n] : second[n - first.size()];
+  };
+  std::vector<std::string> samples;
+  for (std::size_t i = 0; i < kLabelSamples; ++i) {
+    const std::size_t n = i * translators / kLabelSamples;
+    const std::size_t end = n + 1 < translators ? startOf(n + 1) : text.size();
+    samples.emplace_back(
+        makeTranslatorLabel(text.substr(startOf(n), end - startOf(n))).text());
+  }
+  const auto middle = samples.begin() + kLabelSamples / 2;
+  std::nth_element(samples.begin(), middle, samples.end());
+  return *middle;
+}
+
 }  // namespace
 
 std::vector<std::size_t> findTranslators(std::string_view listingText) {
@@ -173,26 +195,12 @@ void scanListing(const ListingText& listing, UsageTable& table,
             for (std::size_t& start : second) start += split;
           });
   printCount(first.size() + second.size(), console);
-  // The two tables keep the labels from the middle one of translators
-  // taken evenly through the listing on apart: about half of the rows, in
-  // a listing whose labels ascend those of the second half.
-  const std::size_t translators = first.size() + second.size();
-  auto startOf = [&](std::size_t n) {
-    return n < first.size() ? first[n] : second[n - first.size()];
-  };
-  std::vector<std::string> samples;
-  for (std::size_t i = 0; i < kLabelSamples; ++i) {
-    const std::size_t n = i * translators / kLabelSamples;
-    const std::size_t end = n + 1 < translators ? startOf(n + 1) : text.size();
-    const std::string_view translator =
-        text.substr(startOf(n), end - startOf(n));
-    samples.emplace_back(makeTranslatorLabel(translator).text());
-  }
-  const auto middle = samples.begin() + kLabelSamples / 2;
-  std::nth_element(samples.begin(), middle, samples.end());
+  // About half of the rows, in a listing whose labels ascend those of the
+  // second half, go to blocks of their own in both tables.
+  const std::string apartFrom = middleLabel(text, first, second);
   UsageTable later;
-  table.keepApartFrom(*middle);
-  later.keepApartFrom(*middle);
+  table.keepApartFrom(apartFrom);
+  later.keepApartFrom(apartFrom);
   runBoth([&] { scanPart(listing, first, split, table); },
           [&] { scanPart(listing, second, text.size(), later); });
   table.absorb(std::move(later));
