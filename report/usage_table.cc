@@ -7,6 +7,7 @@
 #include <numeric>
 #include <utility>
 
+#include "report/run_merge.h"
 #include "report/two_threads.h"
 
 namespace listvars {
@@ -51,48 +52,6 @@ std::uint32_t variableSpaceText(std::uint32_t code) {
   return ((code & 0xFFFFu) << 16) | (0x20u << (24 - 8 * length)) | (length + 1);
 }
 
-// Copies rows `from` to `to`, counted over all `blocks`, which begin at
-// `starts`, to the same places of `rows`; frees the blocks that lie wholly
-// among them; sorts them and keeps each once at the front. Returns how many
-// it kept.
-std::size_t gatherPart(std::vector<std::vector<PackedKey>>& blocks,
-                       const std::vector<std::size_t>& starts, PackedKey* rows,
-                       std::size_t from, std::size_t to) {
-  for (std::size_t b = 0; b < blocks.size(); ++b) {
-    std::vector<PackedKey>& block = blocks[b];
-    const std::size_t at = starts[b];
-    const std::size_t end = starts[b + 1];
-    if (end > from && at < to) {
-      const std::size_t first = std::max(at, from);
-      std::copy(
-          block.begin() + static_cast<std::ptrdiff_t>(first - at),
-          block.begin() + static_cast<std::ptrdiff_t>(std::min(end, to) - at),
-          rows + first);
-      if (at >= from && end <= to) std::vector<PackedKey>().swap(block);
-    }
-  }
-  // Runs of ascending labels (a label below the one before starts one)
-  // merge two by two.
-  std::vector<std::size_t> runs = {from};
-  for (std::size_t i = from + 1; i < to; ++i) {
-    if (rows[i] < rows[i - 1]) runs.push_back(i);
-  }
-  runs.push_back(to);
-  while (runs.size() > 2) {
-    std::vector<std::size_t> merged;
-    for (std::size_t r = 0; r + 2 < runs.size(); r += 2) {
-      std::inplace_merge(rows + runs[r], rows + runs[r + 1],
-                         rows + runs[r + 2]);
-      merged.push_back(runs[r]);
-    }
-    if (runs.size() % 2 == 0) merged.push_back(runs[runs.size() - 2]);
-    merged.push_back(to);
-    runs.swap(merged);
-  }
-  return static_cast<std::size_t>(std::unique(rows + from, rows + to) -
-                                  (rows + from));
-}
-
 }  // namespace
 
 void UsageTable::append(std::string_view variable,
@@ -108,8 +67,10 @@ void UsageTable::append(std::string_view variable,
 void UsageTable::closeGroup() {
   // Each tail goes, with no branch on the values, to the place counted by the
   // smaller tails first of their value (a repeat lands on its first's); the
-  // sorted rows then go to the end of a block. Blocks grow to 4M rows, which
-  // the system takes back once freed.
+  // sorted rows then go to the end of a block, where they start a new run
+  // if the first is below the row before them. Blocks grow to 4M rows, which
+  // the system takes back once freed; none is left empty.
+  if (groupSize_ == 0) return;
   bool first[kGroupRows];
   std::size_t kept = 0;
   for (std::size_t i = 0; i < groupSize_; ++i) {
@@ -125,7 +86,12 @@ void UsageTable::closeGroup() {
     }
     sorted[place] = PackedKey(groupHead_, group_[i]);
   }
-  auto& blocks = blocks_[groupHead_ >= apartFrom_];
+  const bool high = groupHead_ >= apartFrom_;
+  auto& blocks = blocks_[high];
+  if (!blocks.empty() && sorted[0] < blocks.back().back()) {
+    runStarts_[high].push_back(blockRows_[high]);
+  }
+  blockRows_[high] += kept;
   if (blocks.empty() ||
       blocks.back().size() + kept > blocks.back().capacity()) {
     blocks.emplace_back().reserve(std::size_t{4096}
@@ -139,6 +105,13 @@ void UsageTable::absorb(UsageTable&& later) {
   later.closeGroup();
   closeGroup();
   for (int high = 0; high < 2; ++high) {
+    // The first of the later rows starts a run, whether it is or not.
+    if (!later.blocks_[high].empty())
+      runStarts_[high].push_back(blockRows_[high]);
+    for (const std::size_t start : later.runStarts_[high]) {
+      runStarts_[high].push_back(blockRows_[high] + start);
+    }
+    blockRows_[high] += later.blockRows_[high];
     for (auto& block : later.blocks_[high]) {
       blocks_[high].push_back(std::move(block));
     }
@@ -162,12 +135,19 @@ void UsageTable::consolidate(int threads) {
     starts.push_back(starts.back() + block.size());
   }
   const std::size_t total = starts.back();
+  // The runs of both sets of blocks; the high rows, after the low ones, are
+  // all above them.
+  std::vector<std::size_t> runStarts = std::move(runStarts_[0]);
+  for (const std::size_t start : runStarts_[1]) {
+    runStarts.push_back(blockRows_[0] + start);
+  }
   if (total > UINT32_MAX) throw std::bad_alloc();
   if (threads == 0) threads = threadsFor(total, kParallelRows);
-  // Each part gathers, sorts and thins its half: the rows kept apart where
-  // they are a quarter to three quarters of all, else the second half of
-  // the rows. The second half then follows the first, merged with it where
-  // their labels interleave.
+  // Each part merges the runs of its half from the blocks into the rows,
+  // each distinct row once: the rows kept apart where they are a quarter to
+  // three quarters of all, else the second half of the rows. The second
+  // half then follows the first, merged with it where their labels
+  // interleave.
   rows_.reset(new PackedKey[total]);
   PackedKey* const rows = rows_.get();
   const std::size_t low = starts[lowBlocks];
@@ -176,8 +156,9 @@ void UsageTable::consolidate(int threads) {
   if (threads < 2) half = total;
   std::size_t kept[2] = {0, 0};
   runParts(threads, [&](int part) {
-    kept[part] = gatherPart(blocks, starts, rows, part == 0 ? 0 : half,
-                            part == 0 ? half : total);
+    const std::size_t from = part == 0 ? 0 : half;
+    kept[part] = mergeRuns(blocks, starts, runStarts, from,
+                           part == 0 ? half : total, rows + from);
   });
   blocks.clear();
   rowCount_ = kept[0] + kept[1];

@@ -4,10 +4,11 @@
 //
 // The scanner appends a translator's rows together; each group of up to 16
 // rows with one label is sorted without repetitions as it ends. The groups
-// mostly come in label order and form ascending runs, which are merged. The
-// variable order comes from one stable counting pass by variable code; only
-// where a variable and a space begin another (such as "A" and "A ") does the
-// label decide, and a full sort is made. On large tables two threads take a
+// mostly come in label order and form ascending runs, which are merged in
+// one pass from the blocks where they are kept. The variable order comes
+// from one stable counting pass by variable code; only where a variable and
+// a space begin another (such as "A" and "A ") does the label decide, and a
+// full sort is made. On large tables two threads take a
 // half each of the merging, the counting and the placing; where the rows of
 // high labels were kept apart as they came, they are the second half, and
 // the halves need no merge.
@@ -67,6 +68,10 @@ class alignas(64) UsageTable {
   // Rows of the closed groups, in blocks: growing never copies them; the
   // rows below the label kept apart, and from it on.
   std::vector<std::vector<PackedKey>> blocks_[2];
+  // How many rows the blocks hold, and where in them a row is below the one
+  // before it: a new run of ascending rows starts.
+  std::size_t blockRows_[2] = {0, 0};
+  std::vector<std::size_t> runStarts_[2];
   std::uint64_t apartFrom_ = UINT64_MAX;  // a head; none is as high
   // After consolidate: the distinct rows in order, and the variable order.
   std::unique_ptr<PackedKey[]> rows_;

@@ -1,0 +1,101 @@
+#include "report/run_merge.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace listvars {
+namespace {
+
+// The rows of one run still to be read: `at` to `end` in block `block`,
+// then `left` more in the blocks after it.
+struct RunCursor {
+  const PackedKey* at;
+  const PackedKey* end;
+  std::size_t block;
+  std::size_t left;
+};
+
+// Moves the cursor at `hole` down the heap of `size` cursors, which keeps
+// the one with the least next row on top, to its place.
+inline void siftDown(RunCursor* heap, std::size_t size, std::size_t hole) {
+  const RunCursor moving = heap[hole];
+  for (std::size_t child = 2 * hole + 1; child < size; child = 2 * hole + 1) {
+    if (child + 1 < size && *heap[child + 1].at < *heap[child].at) ++child;
+    if (!(*heap[child].at < *moving.at)) break;
+    heap[hole] = heap[child];
+    hole = child;
+  }
+  heap[hole] = moving;
+}
+
+}  // namespace
+
+std::size_t mergeRuns(std::vector<std::vector<PackedKey>>& blocks,
+                      const std::vector<std::size_t>& starts,
+                      const std::vector<std::size_t>& runStarts,
+                      std::size_t from, std::size_t to, PackedKey* out) {
+  if (from >= to) return 0;
+  std::vector<std::size_t> bounds = {from};
+  for (auto run = std::upper_bound(runStarts.begin(), runStarts.end(), from);
+       run != runStarts.end() && *run < to; ++run) {
+    if (*run > bounds.back()) bounds.push_back(*run);
+  }
+  bounds.push_back(to);
+
+  // One cursor for each run; each block counts the runs that read it.
+  std::vector<RunCursor> heap;
+  heap.reserve(bounds.size() - 1);
+  std::vector<std::size_t> readers(blocks.size());
+  std::size_t block = 0;
+  for (std::size_t r = 0; r + 1 < bounds.size(); ++r) {
+    const std::size_t first = bounds[r];
+    const std::size_t end = bounds[r + 1];
+    while (starts[block + 1] <= first) ++block;
+    for (std::size_t b = block; starts[b] < end; ++b) ++readers[b];
+    const std::size_t inBlock = std::min(end, starts[block + 1]) - first;
+    const PackedKey* const at = blocks[block].data() + (first - starts[block]);
+    heap.push_back({at, at + inBlock, block, end - first - inBlock});
+  }
+  const std::size_t runs = heap.size();
+  for (std::size_t hole = runs / 2; hole-- > 0;) {
+    siftDown(heap.data(), runs, hole);
+  }
+
+  // A block is freed when the last run that reads it leaves it, unless
+  // rows outside this range lie in it too.
+  auto leave = [&](std::size_t b) {
+    if (--readers[b] == 0 && starts[b] >= from && starts[b + 1] <= to) {
+      std::vector<PackedKey>().swap(blocks[b]);
+    }
+  };
+  // The top run gives its rows up to the least next row of the others,
+  // each one unless it repeats the last written (no row is the empty text).
+  constexpr PackedKey kAboveAll(UINT64_MAX, UINT32_MAX);
+  PackedKey last{};
+  PackedKey* put = out;
+  for (std::size_t size = runs; size > 0;) {
+    RunCursor& top = heap[0];
+    PackedKey limit = size > 1 ? *heap[1].at : kAboveAll;
+    if (size > 2 && *heap[2].at < limit) limit = *heap[2].at;
+    do {
+      const PackedKey row = *top.at++;
+      if (!(row == last)) *put++ = last = row;
+    } while (top.at != top.end && !(limit < *top.at));
+    if (top.at == top.end) {
+      leave(top.block);
+      if (top.left == 0) {
+        top = heap[--size];
+      } else {
+        const std::vector<PackedKey>& next = blocks[++top.block];
+        const std::size_t count = std::min(top.left, next.size());
+        top.at = next.data();
+        top.end = top.at + count;
+        top.left -= count;
+      }
+    }
+    siftDown(heap.data(), size, 0);
+  }
+  return static_cast<std::size_t>(put - out);
+}
+
+}  // namespace listvars
