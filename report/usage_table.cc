@@ -13,27 +13,34 @@
 namespace listvars {
 namespace {
 
-// The key "label variable" of a row: label and space in the head, the
-// variable at the top of the tail.
-PackedKey packRow(std::string_view variable, std::string_view translator) {
-  // The label, cut or padded, and its space.
-  char label[kLabelBytes + 1] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+// The key "label variable" of a row comes in two parts: the head, the label
+// and its space, and the tail, the variable at the top and the length of
+// the key at the bottom.
+
+// The head of the rows of `translator`: the label, cut or padded with
+// spaces, and a space.
+std::uint64_t labelHead(std::string_view translator) {
+  unsigned char label[kLabelBytes + 1] = {' ', ' ', ' ', ' ',
+                                          ' ', ' ', ' ', ' '};
   if (translator.size() >= kLabelBytes) {
     std::memcpy(label, translator.data(), kLabelBytes);
   } else {
     std::copy(translator.begin(), translator.end(), label);
   }
   std::uint64_t head = 0;
-  for (const char byte : label) {
-    head = (head << 8) | static_cast<unsigned char>(byte);
-  }
-  std::uint32_t tail = 0;
+  for (const unsigned char byte : label) head = (head << 8) | byte;
+  return head;
+}
+
+// The tail of the row of `variable`, cut to kMaxVariableBytes bytes.
+std::uint32_t variableTail(std::string_view variable) {
   const std::size_t size = std::min(variable.size(), kMaxVariableBytes);
   const auto* bytes = reinterpret_cast<const unsigned char*>(variable.data());
+  std::uint32_t tail = static_cast<std::uint32_t>(8 + size);
   for (std::size_t i = 0; i < size; ++i) {
     tail |= std::uint32_t{bytes[i]} << (24 - 8 * i);
   }
-  return PackedKey(head, tail | static_cast<std::uint32_t>(8 + size));
+  return tail;
 }
 
 // Tables from this many rows up are consolidated by two threads where there
@@ -56,10 +63,10 @@ std::uint32_t variableSpaceText(std::uint32_t code) {
 
 void UsageTable::append(std::string_view variable,
                         std::string_view translator) {
-  const PackedKey row = packRow(variable, translator);
-  if (groupSize_ > 0 && groupHead_ != row.head()) closeGroup();
-  groupHead_ = row.head();
-  group_[groupSize_++] = row.tail();
+  const std::uint64_t head = labelHead(translator);
+  if (groupSize_ > 0 && groupHead_ != head) closeGroup();
+  groupHead_ = head;
+  group_[groupSize_++] = variableTail(variable);
   if (groupSize_ == kGroupRows) closeGroup();
   ++count_;
 }
@@ -121,7 +128,7 @@ void UsageTable::absorb(UsageTable&& later) {
 }
 
 void UsageTable::keepApartFrom(std::string_view label) {
-  apartFrom_ = packRow("", label).head();
+  apartFrom_ = labelHead(label);
 }
 
 void UsageTable::consolidate(int threads) {
