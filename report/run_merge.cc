@@ -28,6 +28,37 @@ inline void siftDown(RunCursor* heap, std::size_t size, std::size_t hole) {
   heap[hole] = moving;
 }
 
+// A block that holds more runs than this is sorted on its own before the
+// merge: rows in no order would otherwise give a heap of as many runs as
+// labels, too large for the processor's caches.
+constexpr std::size_t kRunsInBlock = 8;
+
+// Sorts `block`, whose rows ascend except at the positions from `first` to
+// `last` (counted from `start` for the block's first row), merging its runs
+// two by two.
+void sortBlock(std::vector<PackedKey>& block,
+               std::vector<std::size_t>::const_iterator first,
+               std::vector<std::size_t>::const_iterator last,
+               std::size_t start) {
+  std::vector<std::size_t> runs = {0};
+  for (auto run = first; run != last; ++run) {
+    if (*run > start) runs.push_back(*run - start);
+  }
+  runs.push_back(block.size());
+  PackedKey* const rows = block.data();
+  while (runs.size() > 2) {
+    std::vector<std::size_t> merged;
+    for (std::size_t r = 0; r + 2 < runs.size(); r += 2) {
+      std::inplace_merge(rows + runs[r], rows + runs[r + 1],
+                         rows + runs[r + 2]);
+      merged.push_back(runs[r]);
+    }
+    if (runs.size() % 2 == 0) merged.push_back(runs[runs.size() - 2]);
+    merged.push_back(block.size());
+    runs.swap(merged);
+  }
+}
+
 }  // namespace
 
 std::size_t mergeRuns(std::vector<std::vector<PackedKey>>& blocks,
@@ -35,10 +66,24 @@ std::size_t mergeRuns(std::vector<std::vector<PackedKey>>& blocks,
                       const std::vector<std::size_t>& runStarts,
                       std::size_t from, std::size_t to, PackedKey* out) {
   if (from >= to) return 0;
+  // The runs, from block to block; a block of this range that holds too
+  // many is sorted first and becomes one run.
   std::vector<std::size_t> bounds = {from};
-  for (auto run = std::upper_bound(runStarts.begin(), runStarts.end(), from);
-       run != runStarts.end() && *run < to; ++run) {
-    if (*run > bounds.back()) bounds.push_back(*run);
+  auto addBound = [&](std::size_t at) {
+    if (at > bounds.back() && at < to) bounds.push_back(at);
+  };
+  auto run = std::upper_bound(runStarts.begin(), runStarts.end(), from);
+  for (std::size_t b = 0; b < blocks.size() && starts[b] < to; ++b) {
+    const auto first = run;
+    while (run != runStarts.end() && *run < starts[b + 1]) ++run;
+    if (static_cast<std::size_t>(run - first) > kRunsInBlock &&
+        starts[b] >= from && starts[b + 1] <= to) {
+      sortBlock(blocks[b], first, run, starts[b]);
+      addBound(starts[b]);
+      addBound(starts[b + 1]);
+    } else {
+      std::for_each(first, run, addBound);
+    }
   }
   bounds.push_back(to);
 
