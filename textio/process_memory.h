@@ -1,7 +1,7 @@
 // How this process's memory allocator treats large blocks. The usage table
 // takes and frees blocks of megabytes at a time (its rows while the scan
-// grows them, the buffers of its merges), and the peak memory of a run is
-// what the system still counts as the process's.
+// grows them, given back as they are merged), and the peak memory of a run
+// is what the system still counts as the process's.
 #ifndef LISTVARS_TEXTIO_PROCESS_MEMORY_H_
 #define LISTVARS_TEXTIO_PROCESS_MEMORY_H_
 
