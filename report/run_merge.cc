@@ -28,24 +28,21 @@ inline void siftDown(RunCursor* heap, std::size_t size, std::size_t hole) {
   heap[hole] = moving;
 }
 
-// A block that holds more runs than this is sorted on its own before the
-// merge: rows in no order would otherwise give a heap of as many runs as
-// labels, too large for the processor's caches.
+// Rows of a block that hold more runs than this are sorted on their own
+// before the merge: rows in no order would otherwise give a heap of as many
+// runs as labels, too large for the processor's caches.
 constexpr std::size_t kRunsInBlock = 8;
 
-// Sorts `block`, whose rows ascend except at the positions from `first` to
-// `last` (counted from `start` for the block's first row), merging its runs
-// two by two.
-void sortBlock(std::vector<PackedKey>& block,
-               std::vector<std::size_t>::const_iterator first,
-               std::vector<std::size_t>::const_iterator last,
-               std::size_t start) {
+// Sorts the `count` rows at `rows`, the rows `at` on, which ascend except
+// at the positions from `first` to `last`, merging their runs two by two.
+void sortRows(PackedKey* rows, std::size_t count, std::size_t at,
+              std::vector<std::size_t>::const_iterator first,
+              std::vector<std::size_t>::const_iterator last) {
   std::vector<std::size_t> runs = {0};
   for (auto run = first; run != last; ++run) {
-    if (*run > start) runs.push_back(*run - start);
+    if (*run > at) runs.push_back(*run - at);
   }
-  runs.push_back(block.size());
-  PackedKey* const rows = block.data();
+  runs.push_back(count);
   while (runs.size() > 2) {
     std::vector<std::size_t> merged;
     for (std::size_t r = 0; r + 2 < runs.size(); r += 2) {
@@ -54,7 +51,7 @@ void sortBlock(std::vector<PackedKey>& block,
       merged.push_back(runs[r]);
     }
     if (runs.size() % 2 == 0) merged.push_back(runs[runs.size() - 2]);
-    merged.push_back(block.size());
+    merged.push_back(count);
     runs.swap(merged);
   }
 }
@@ -66,21 +63,25 @@ std::size_t mergeRuns(std::vector<std::vector<PackedKey>>& blocks,
                       const std::vector<std::size_t>& runStarts,
                       std::size_t from, std::size_t to, PackedKey* out) {
   if (from >= to) return 0;
-  // The runs, from block to block; a block of this range that holds too
-  // many is sorted first and becomes one run.
+  // The runs, from block to block; where the rows of this range in one
+  // block hold too many, they are sorted first and become one run. Only
+  // this range's rows are sorted, even in a block shared with another.
   std::vector<std::size_t> bounds = {from};
   auto addBound = [&](std::size_t at) {
     if (at > bounds.back() && at < to) bounds.push_back(at);
   };
   auto run = std::upper_bound(runStarts.begin(), runStarts.end(), from);
   for (std::size_t b = 0; b < blocks.size() && starts[b] < to; ++b) {
+    const std::size_t low = std::max(starts[b], from);
+    const std::size_t high = std::min(starts[b + 1], to);
+    if (high <= low) continue;
     const auto first = run;
-    while (run != runStarts.end() && *run < starts[b + 1]) ++run;
-    if (static_cast<std::size_t>(run - first) > kRunsInBlock &&
-        starts[b] >= from && starts[b + 1] <= to) {
-      sortBlock(blocks[b], first, run, starts[b]);
-      addBound(starts[b]);
-      addBound(starts[b + 1]);
+    while (run != runStarts.end() && *run < high) ++run;
+    if (static_cast<std::size_t>(run - first) > kRunsInBlock) {
+      sortRows(blocks[b].data() + (low - starts[b]), high - low, low, first,
+               run);
+      addBound(low);
+      addBound(high);
     } else {
       std::for_each(first, run, addBound);
     }

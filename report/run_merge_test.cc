@@ -111,6 +111,26 @@ TEST(RunMergeTest, RunStartsThatAreNotDescentsChangeNothing) {
             textOf(sortedOnce(values, 0, values.size())));
 }
 
+// Two threads take the two ranges of one table, which here share a block of
+// many runs: each sorts only its own rows of that block.
+TEST(RunMergeTest, TwoRangesThatShareABlockEachSortOnlyTheirOwnRows) {
+  // High and low numbers in turn: a new run at every other row.
+  std::vector<std::uint64_t> values;
+  for (std::uint64_t n = 0; n < 24; ++n) {
+    values.push_back(100 - n);
+    values.push_back(n);
+  }
+  for (const std::size_t middle : {21, 24, 27}) {
+    Blocks input = blocksOf(values, {2, 46});
+    EXPECT_EQ(textOf(mergedRows(input, 0, middle)),
+              textOf(sortedOnce(values, 0, middle)))
+        << middle;
+    EXPECT_EQ(textOf(mergedRows(input, middle, values.size())),
+              textOf(sortedOnce(values, middle, values.size())))
+        << middle;
+  }
+}
+
 // Blocks that the range holds whole are given back; one that holds rows
 // outside it may still be read by the other thread and stays.
 TEST(RunMergeTest, FreesTheBlocksThatLieWhollyWithinTheRange) {
