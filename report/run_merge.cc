@@ -33,8 +33,9 @@ inline void siftDown(RunCursor* heap, std::size_t size, std::size_t hole) {
 // runs as labels, too large for the processor's caches.
 constexpr std::size_t kRunsInBlock = 8;
 
-// Sorts the `count` rows at `rows`, the rows `at` on, which ascend except
-// at the positions from `first` to `last`, merging their runs two by two.
+// Sorts the `count` rows at `rows`, which are the rows from position `at`
+// on and ascend except at the positions from `first` to `last`, merging
+// their runs two by two.
 void sortRows(PackedKey* rows, std::size_t count, std::size_t at,
               std::vector<std::size_t>::const_iterator first,
               std::vector<std::size_t>::const_iterator last) {
