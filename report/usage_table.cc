@@ -113,8 +113,9 @@ void UsageTable::absorb(UsageTable&& later) {
   closeGroup();
   for (int high = 0; high < 2; ++high) {
     // The first of the later rows starts a run, whether it is or not.
-    if (!later.blocks_[high].empty())
+    if (!later.blocks_[high].empty()) {
       runStarts_[high].push_back(blockRows_[high]);
+    }
     for (const std::size_t start : later.runStarts_[high]) {
       runStarts_[high].push_back(blockRows_[high] + start);
     }
