@@ -1,12 +1,14 @@
-# GoogleTest for a cross build. Debian's libgtest-dev holds libraries for
-# the build machine only, so the test binary is linked against GoogleTest
-# built here from the sources of Debian's googletest package, with the
-# target's compiler. The project's warning options are kept away from it.
+# GoogleTest built here from the sources of Debian's googletest package, with
+# the project's compiler: for a cross build, since libgtest-dev holds
+# libraries for the build machine only, and on a machine that has the
+# sources but not libgtest-dev. The project's warning options are kept away
+# from it.
 set(LISTVARS_GOOGLETEST_SOURCE_DIR /usr/src/googletest
-    CACHE PATH "GoogleTest sources for cross builds")
+    CACHE PATH "GoogleTest sources, built where no installed GoogleTest fits")
 if(NOT EXISTS ${LISTVARS_GOOGLETEST_SOURCE_DIR}/CMakeLists.txt)
-  message(FATAL_ERROR "No GoogleTest sources in "
-          "${LISTVARS_GOOGLETEST_SOURCE_DIR} (Debian package googletest)")
+  message(FATAL_ERROR "Neither an installed GoogleTest (Debian package "
+          "libgtest-dev) nor its sources in ${LISTVARS_GOOGLETEST_SOURCE_DIR} "
+          "(Debian package googletest)")
 endif()
 
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
