@@ -143,11 +143,12 @@ void UsageTable::consolidate(int threads) {
     starts.push_back(starts.back() + block.size());
   }
   const std::size_t total = starts.back();
+  const std::size_t low = starts[lowBlocks];
   // The runs of both sets of blocks; the high rows, after the low ones, are
   // all above them.
   std::vector<std::size_t> runStarts = std::move(runStarts_[0]);
   for (const std::size_t start : runStarts_[1]) {
-    runStarts.push_back(blockRows_[0] + start);
+    runStarts.push_back(low + start);
   }
   if (total > UINT32_MAX) throw std::bad_alloc();
   if (threads == 0) threads = threadsFor(total, kParallelRows);
@@ -158,7 +159,6 @@ void UsageTable::consolidate(int threads) {
   // interleave.
   rows_.reset(new PackedKey[total]);
   PackedKey* const rows = rows_.get();
-  const std::size_t low = starts[lowBlocks];
   std::size_t half =
       low >= total / 4 && low <= total - total / 4 ? low : total / 2;
   if (threads < 2) half = total;
