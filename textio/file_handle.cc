@@ -11,13 +11,15 @@ namespace listvars {
 
 FileHandle::FileHandle(FileHandle&& other) noexcept
     : native_(std::exchange(other.native_, kClosed)),
-      isRegular_(other.isRegular_) {}
+      isRegular_(other.isRegular_),
+      wasEmptied_(other.wasEmptied_) {}
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
   if (this != &other) {
     if (isOpen()) releaseNative(native_);
     native_ = std::exchange(other.native_, kClosed);
     isRegular_ = other.isRegular_;
+    wasEmptied_ = other.wasEmptied_;
   }
   return *this;
 }

@@ -182,12 +182,13 @@ FileHandle FileHandle::openForWriting(const std::string& name) {
   const bool isRegular = S_ISREG(info.st_mode);
   // An empty file is left as it is: truncating it would change nothing but
   // makes some file systems flush the whole new contents on close.
-  if (isRegular && info.st_size > 0 && ::ftruncate(fd, 0) != 0) {
+  const bool empties = isRegular && info.st_size > 0;
+  if (empties && ::ftruncate(fd, 0) != 0) {
     const int error = errno;
     ::close(fd);
     raiseFor(error, name);
   }
-  return FileHandle(fd, isRegular);
+  return FileHandle(fd, isRegular, empties);
 }
 
 std::int64_t FileHandle::sizeHint() const {
@@ -256,6 +257,17 @@ void FileHandle::writeAll(std::string_view bytes) {
     if (put == 0) throw RunError(isRegular_ ? kDiskFull : kDeviceIoError);
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }
+#if defined(__linux__)
+  // ext4, XFS and Btrfs write a file that was emptied and written again
+  // back to disk when it is closed, a guard against finding it empty after
+  // a crash; for a large report that made the close the slowest call of the
+  // run. Starting the writeback of what is written as each write ends
+  // spreads that work over the writes instead, which the report's writer
+  // makes on a thread of their own while the next block is put together.
+  if (wasEmptied_) {
+    ::sync_file_range(descriptorOf(native_), 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
+#endif
 }
 
 }  // namespace listvars

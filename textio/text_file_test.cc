@@ -156,19 +156,24 @@ TEST(TextFileTest, WritesBytesUnchangedAndLeavesNoOldTail) {
 }
 
 TEST(TextFileTest, WritesOutputLargerThanOneBlock) {
-  TempDir dir;
-  const std::string name = dir.file("report.txt");
-  const std::string line(1000, 'x');
-  TextFile file;
-  file.openForOutput(name);
-  for (int i = 0; i < 3000; ++i) {
-    file.writeItem(line);
-    file.endLine();
+  // Into a new file, and over a longer one, which the file system may start
+  // writing back while the later blocks are written.
+  for (const std::size_t oldSize : {std::size_t{0}, std::size_t{5} << 20}) {
+    TempDir dir;
+    const std::string name = dir.file("report.txt");
+    if (oldSize > 0) writeBytes(name, std::string(oldSize, 'o'));
+    std::string expected;
+    TextFile file;
+    file.openForOutput(name);
+    for (int i = 0; i < 3000; ++i) {
+      const std::string line(1000, static_cast<char>('a' + i % 26));
+      file.writeItem(line);
+      file.endLine();
+      expected += line + "\r\n";
+    }
+    file.close();
+    EXPECT_TRUE(readBytes(name) == expected) << "old size " << oldSize;
   }
-  file.close();
-  const std::string written = readBytes(name);
-  EXPECT_EQ(written.size(), 3000u * 1002u);
-  EXPECT_EQ(written.substr(written.size() - 1002), line + "\r\n");
 }
 
 TEST(TextFileTest, AFileNameTooLongForTheSystemIsRefused) {
