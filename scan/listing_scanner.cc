@@ -1,6 +1,7 @@
 #include "scan/listing_scanner.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "report/two_threads.h"
 #include "textio/text.h"
@@ -30,13 +31,19 @@ std::size_t offsetIn(std::string_view text, char byte) {
                                   text.begin());
 }
 
-// Writes `part` into `out` as kPartWidth bytes: padded on the left with "0"
-// when shorter, its last kPartWidth bytes when longer.
-void putLabelPart(std::string_view part, char* out) {
+// The kPartWidth bytes that stand for `part` in a label, the first in the
+// lowest byte: `part` padded on the left with "0" when shorter, its last
+// kPartWidth bytes when longer. Built in a register: written byte by byte
+// to memory and read back whole, the label would stall the processor.
+std::uint32_t labelPart(std::string_view part) {
+  std::uint32_t bytes = 0;
   for (std::size_t k = 0; k < kPartWidth; ++k) {
     const std::size_t fromEnd = kPartWidth - k;
-    out[k] = fromEnd <= part.size() ? part[part.size() - fromEnd] : '0';
+    const unsigned char byte =
+        fromEnd <= part.size() ? part[part.size() - fromEnd] : '0';
+    bytes |= std::uint32_t{byte} << (8 * k);
   }
+  return bytes;
 }
 
 // Listings from this size up are scanned by two threads where there are
@@ -134,10 +141,14 @@ TranslatorLabel makeTranslatorLabel(std::string_view translatorText) {
     minor = number.substr(stop + 1);
   }
 
-  char bytes[kLabelBytes];
-  putLabelPart(major, bytes);
-  bytes[kPartWidth] = '.';
-  putLabelPart(minor, bytes + kPartWidth + 1);
+  const std::uint64_t label = labelPart(major) |
+                              std::uint64_t{'.'} << (8 * kPartWidth) |
+                              std::uint64_t{labelPart(minor)}
+                                  << (8 * (kPartWidth + 1));
+  char bytes[kLabelBytes + 1];
+  for (std::size_t i = 0; i < sizeof bytes; ++i) {
+    bytes[i] = static_cast<char>(label >> (8 * i));
+  }
   return TranslatorLabel(std::string_view(bytes, kLabelBytes));
 }
 

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -33,7 +34,7 @@ class TranslatorLabel {
   // Holds the first kLabelBytes bytes of `text`, which must have at least
   // that many.
   explicit TranslatorLabel(std::string_view text) {
-    for (std::size_t i = 0; i < kLabelBytes; ++i) bytes_[i] = text[i];
+    std::memcpy(bytes_, text.data(), kLabelBytes);
   }
 
   // The label's bytes; a view into this object.
