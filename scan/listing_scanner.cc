@@ -141,10 +141,9 @@ TranslatorLabel makeTranslatorLabel(std::string_view translatorText) {
     minor = number.substr(stop + 1);
   }
 
-  const std::uint64_t label = labelPart(major) |
-                              std::uint64_t{'.'} << (8 * kPartWidth) |
-                              std::uint64_t{labelPart(minor)}
-                                  << (8 * (kPartWidth + 1));
+  const std::uint64_t label =
+      labelPart(major) | std::uint64_t{'.'} << (8 * kPartWidth) |
+      std::uint64_t{labelPart(minor)} << (8 * (kPartWidth + 1));
   char bytes[kLabelBytes + 1];
   for (std::size_t i = 0; i < sizeof bytes; ++i) {
     bytes[i] = static_cast<char>(label >> (8 * i));

@@ -16,8 +16,8 @@
 #define LISTVARS_SCAN_LISTING_SCANNER_H_
 
 #include <cstdint>
-#include <string>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 

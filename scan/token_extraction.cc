@@ -27,30 +27,6 @@ constexpr std::size_t kBlankWidth = 5;
 constexpr std::string_view kOutgoingMarker = "at ";
 constexpr std::size_t kOutgoingWindow = 5;
 
-// The name in front of an operator that starts at 0-based offset `at` of
-// `text`: the two bytes before it. At offset 1 there is only one byte
-// before it and the name is empty; at offset 0 the name is the last byte of
-// `text`, as a slice from start 0 or -1 gives them.
-inline std::string_view nameBefore(std::string_view text, std::size_t at) {
-  if (at >= 2) return text.substr(at - 2, 2);
-  if (at == 1) return std::string_view();
-  return text.substr(text.size() - 1);
-}
-
-// Blanks what the first pass blanks for an operator at offset `at` of the
-// `size` bytes at `text`: from the name's first byte, kBlankWidth bytes or
-// up to the end. At offset 0 the name came from the last byte, and only
-// that byte is blanked; at offset 1 nothing is.
-void blankAround(char* text, std::size_t size, std::size_t at) {
-  if (at >= 2) {
-    const std::size_t from = at - 2;
-    const std::size_t end = std::min(from + kBlankWidth, size);
-    for (std::size_t i = from; i < end; ++i) text[i] = ' ';
-  } else if (at == 0) {
-    text[size - 1] = ' ';
-  }
-}
-
 bool isDigit(char byte) { return byte >= '0' && byte <= '9'; }
 
 constexpr std::uint64_t kEveryByte = 0x0101010101010101;
@@ -82,35 +58,40 @@ inline std::size_t lowestBit(std::uint64_t bits) {
   return static_cast<std::size_t>(std::countr_zero(bits));
 }
 
-// The first set bit from bit `from` on of the `count` words at `words`, or
-// kNotFound.
-std::size_t nextBit(const std::uint64_t* words, std::size_t count,
-                    std::size_t from) {
-  std::size_t word = from / 64;
-  if (word >= count) return kNotFound;
-  std::uint64_t bits = words[word] & (~std::uint64_t{0} << (from % 64));
-  while (bits == 0) {
-    if (++word == count) return kNotFound;
-    bits = words[word];
-  }
-  return word * 64 + lowestBit(bits);
+// Whether bit `at` of the `words` is set.
+inline bool bitAt(const std::uint64_t* words, std::size_t at) {
+  return (words[at / 64] >> (at % 64)) & 1;
 }
 
-// Marks the bytes of kMarkedBytes among the first `size` bytes of the first
-// `size` bytes at `text`, which is padded with zero bytes to whole 8-byte
-// chunks, in `scratch`.
-void markOperators(const char* text, std::size_t size, RuleScratch& scratch) {
+// Sets bits [from, to) of the `words`.
+void setBits(std::uint64_t* words, std::size_t from, std::size_t to) {
+  for (std::size_t at = from; at < to; ++at) {
+    words[at / 64] |= std::uint64_t{1} << (at % 64);
+  }
+}
+
+// Marks the bytes of kMarkedBytes in `section` in `scratch` and clears its
+// blanks, one bit per byte.
+void markOperators(std::string_view section, RuleScratch& scratch) {
+  const std::size_t size = section.size();
   const std::size_t words = (size + 63) / 64;
   scratch.words = words;
   for (std::vector<std::uint64_t>& mask : scratch.masks) {
     if (mask.size() < words) mask.resize(words);
   }
+  if (scratch.blanks.size() < words) scratch.blanks.resize(words);
+  std::fill_n(scratch.blanks.begin(), words, 0);
   const std::size_t chunks = (size + 7) / 8;
   for (std::size_t word = 0; word < words; ++word) {
     std::uint64_t bits[kMarks] = {};
     const std::size_t end = std::min(chunks, word * 8 + 8);
     for (std::size_t chunk = word * 8; chunk < end; ++chunk) {
-      const std::uint64_t bytes = loadChunk(text + chunk * 8);
+      // The last chunk is padded with zero bytes, which are never marked.
+      char padded[8] = {};
+      const std::size_t from = chunk * 8;
+      std::copy_n(section.data() + from, std::min<std::size_t>(8, size - from),
+                  padded);
+      const std::uint64_t bytes = loadChunk(padded);
       const unsigned shift = 8 * (chunk % 8);
       for (std::size_t k = 0; k < kMarks; ++k) {
         bits[k] |= bytesEqualTo(bytes, kMarkedBytes[k]) << shift;
@@ -120,28 +101,58 @@ void markOperators(const char* text, std::size_t size, RuleScratch& scratch) {
   }
 }
 
+// The first bit from bit `from` on that is set in `mask` and not in
+// `blanks`, of the first `count` words of each, or kNotFound.
+std::size_t nextLive(const std::uint64_t* mask, const std::uint64_t* blanks,
+                     std::size_t count, std::size_t from) {
+  std::size_t word = from / 64;
+  if (word >= count) return kNotFound;
+  std::uint64_t bits =
+      mask[word] & ~blanks[word] & (~std::uint64_t{0} << (from % 64));
+  while (bits == 0) {
+    if (++word == count) return kNotFound;
+    bits = mask[word] & ~blanks[word];
+  }
+  return word * 64 + lowestBit(bits);
+}
+
 }  // namespace
 
 void extractRuleVariables(std::string_view section, RuleScratch& scratch,
                           std::vector<VariableName>& names) {
+  markOperators(section, scratch);
   const std::size_t size = section.size();
-  const std::size_t padded = (size + 7) / 8 * 8;
-  std::string& copy = scratch.workingCopy;
-  if (copy.size() < padded) copy.resize(padded);
-  char* const work = copy.data();
-  std::copy_n(section.data(), size, work);
-  std::fill(work + size, work + padded, '\0');
-  const std::string_view text(work, size);
-  markOperators(work, size, scratch);
   const std::size_t words = scratch.words;
   const std::uint64_t* const equals = scratch.masks[0].data();
+  std::uint64_t* const blanks = scratch.blanks.data();
 
-  // Blanking writes only spaces, so it never makes an operator appear: an
-  // operator marked in the masks is still there exactly when its byte is.
+  // The passes work on a copy of the section that the first one blanks: a
+  // byte of it is the section's, or a space once its bit in `blanks` is
+  // set. Blanking makes no operator appear: one that the masks mark is
+  // still there exactly when it is not blanked.
+  auto byteAt = [&](std::size_t at) {
+    return bitAt(blanks, at) ? ' ' : section[at];
+  };
+  // The name in front of an operator at offset `at` of the copy from
+  // offset `rest` on: the two bytes before it; at offset `rest` + 1 the
+  // empty name, and at `rest` itself the copy's last byte, as a slice from
+  // start 0 or -1 gives them.
+  auto nameBefore = [&](std::size_t rest, std::size_t at) {
+    if (at >= rest + 2) {
+      const char bytes[2] = {byteAt(at - 2), byteAt(at - 1)};
+      return VariableName(std::string_view(bytes, 2));
+    }
+    if (at == rest + 1) return VariableName();
+    const char last = byteAt(size - 1);
+    return VariableName(std::string_view(&last, 1));
+  };
 
   // First pass: a pair is its first byte right before an "=". Within a
   // kind, the pairs still there are met from left to right, as the first
-  // one of the working copy after each blanking.
+  // one of the copy after each blanking, which covers the name, the
+  // operator and the byte after it, or up to the end; for an operator at
+  // offset 0 only the last byte, whose name it was, and at offset 1
+  // nothing. Either of those ends the whole pass.
   bool firstPassEnded = false;
   for (const std::size_t first : kPairFirstBytes) {
     const std::uint64_t* const firsts = scratch.masks[first].data();
@@ -151,11 +162,12 @@ void extractRuleVariables(std::string_view section, RuleScratch& scratch,
       std::uint64_t pairs = firsts[word] & ((equals[word] >> 1) | following);
       for (; pairs != 0; pairs &= pairs - 1) {
         const std::size_t at = word * 64 + lowestBit(pairs);
-        if (work[at] != kMarkedBytes[first] || work[at + 1] != '=') continue;
-        names.emplace_back(nameBefore(text, at));
-        blankAround(work, size, at);
-        // An operator at the first or second byte ends the whole pass.
-        if (at < 2) {
+        if (bitAt(blanks, at) || bitAt(blanks, at + 1)) continue;
+        names.push_back(nameBefore(0, at));
+        if (at >= 2) {
+          setBits(blanks, at - 2, std::min(at + kBlankWidth - 2, size));
+        } else {
+          if (at == 0) setBits(blanks, size - 1, size);
           firstPassEnded = true;
           break;
         }
@@ -165,27 +177,24 @@ void extractRuleVariables(std::string_view section, RuleScratch& scratch,
   }
 
   // Second pass: only the text after each handled operator is kept, so the
-  // remaining text is always a suffix of the working copy, starting at
-  // `rest`, and the place reached for each operator only moves forward:
-  // once one kind has none left, it never has again.
+  // remaining text is always a suffix of the copy, starting at `rest`, and
+  // the place reached for each operator only moves forward: once one kind
+  // has none left, it never has again.
   std::size_t rest = 0;
   std::size_t reached[kSingleOperators] = {};
   for (;;) {
     std::size_t at = kNotFound;
     for (std::size_t k = 0; k < kSingleOperators && at == kNotFound; ++k) {
       if (reached[k] == kNotFound) continue;
-      const std::uint64_t* const mask = scratch.masks[k].data();
-      at = nextBit(mask, words, std::max(reached[k], rest));
-      while (at != kNotFound && work[at] != kMarkedBytes[k]) {
-        at = nextBit(mask, words, at + 1);
-      }
+      at = nextLive(scratch.masks[k].data(), blanks, words,
+                    std::max(reached[k], rest));
       reached[k] = at;
     }
     if (at == kNotFound) break;
-    const std::size_t offset = at - rest;
-    names.emplace_back(nameBefore(text.substr(rest), offset));
+    names.push_back(nameBefore(rest, at));
+    const bool ends = at < rest + 2;
     rest = at + 1;
-    if (offset < 2) break;
+    if (ends) break;
   }
 }
 

@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -53,14 +52,13 @@ class VariableName {
 
 // Storage that extractRuleVariables reuses from one call to the next.
 struct RuleScratch {
-  // The section's bytes, blanked as the first pass goes, followed by up to
-  // seven zero bytes that make whole 8-byte chunks.
-  std::string workingCopy;
   // One bit per byte of the section, lowest bit first and 64 to a word, set
   // where the section holds "=", ">", "<" and "!" respectively. The first
   // `words` words of each belong to the last section; the vectors only
   // grow.
   std::vector<std::uint64_t> masks[4];
+  // Likewise, set where the first pass blanked the byte.
+  std::vector<std::uint64_t> blanks;
   std::size_t words = 0;
 };
 

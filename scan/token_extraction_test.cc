@@ -150,7 +150,8 @@ TEST(ExtractOutgoingVariablesTest, Examples) {
 TEST(ExtractRuleVariablesTest, LeavesTheSectionAloneAndAppends) {
   const std::string section = "A1==B2==C3";
   RuleScratch scratch;
-  scratch.workingCopy = "left over from before, much longer than it";
+  // Blanks left over from a longer section before are not this one's.
+  scratch.blanks.assign(3, ~std::uint64_t{0});
   std::vector<VariableName> names(1, VariableName("zz"));
   extractRuleVariables(section, scratch, names);
   EXPECT_EQ(section, "A1==B2==C3");
