@@ -18,17 +18,20 @@ namespace {
 // the key at the bottom.
 
 // The head of the rows of `translator`: the label, cut or padded with
-// spaces, and a space.
+// spaces, and a space. A whole label goes byte by byte straight into the
+// head: copied through memory first, its bytes were stored one by one and
+// read back whole, which stalls the processor.
 std::uint64_t labelHead(std::string_view translator) {
-  unsigned char label[kLabelBytes + 1] = {' ', ' ', ' ', ' ',
-                                          ' ', ' ', ' ', ' '};
-  if (translator.size() >= kLabelBytes) {
-    std::memcpy(label, translator.data(), kLabelBytes);
-  } else {
-    std::copy(translator.begin(), translator.end(), label);
+  unsigned char padded[kLabelBytes] = {' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  const auto* label = reinterpret_cast<const unsigned char*>(translator.data());
+  if (translator.size() < kLabelBytes) {
+    std::copy(translator.begin(), translator.end(), padded);
+    label = padded;
   }
-  std::uint64_t head = 0;
-  for (const unsigned char byte : label) head = (head << 8) | byte;
+  std::uint64_t head = ' ';
+  for (std::size_t i = 0; i < kLabelBytes; ++i) {
+    head |= std::uint64_t{label[i]} << (56 - 8 * i);
+  }
   return head;
 }
 
