@@ -12,14 +12,14 @@ namespace listvars {
 FileHandle::FileHandle(FileHandle&& other) noexcept
     : native_(std::exchange(other.native_, kClosed)),
       isRegular_(other.isRegular_),
-      wasEmptied_(other.wasEmptied_) {}
+      writesBackAsWritten_(other.writesBackAsWritten_) {}
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
   if (this != &other) {
     if (isOpen()) releaseNative(native_);
     native_ = std::exchange(other.native_, kClosed);
     isRegular_ = other.isRegular_;
-    wasEmptied_ = other.wasEmptied_;
+    writesBackAsWritten_ = other.writesBackAsWritten_;
   }
   return *this;
 }

@@ -94,15 +94,18 @@ class FileHandle {
  private:
   static constexpr std::intptr_t kClosed = -1;
   explicit FileHandle(std::intptr_t native, bool isRegular,
-                      bool wasEmptied = false)
-      : native_(native), isRegular_(isRegular), wasEmptied_(wasEmptied) {}
+                      bool writesBackAsWritten = false)
+      : native_(native),
+        isRegular_(isRegular),
+        writesBackAsWritten_(writesBackAsWritten) {}
   // Releases `native`; returns 0, or the error number of a failure.
   static int releaseNative(std::intptr_t native) noexcept;
 
   std::intptr_t native_ = kClosed;  // a descriptor, or a system handle
   bool isRegular_ = false;
-  // Whether opening the file emptied it of earlier contents.
-  bool wasEmptied_ = false;
+  // Whether each write starts what it wrote on its way to the disk, as the
+  // platform decided when the file was opened.
+  bool writesBackAsWritten_ = false;
 };
 
 }  // namespace listvars
