@@ -80,24 +80,28 @@ void markOperators(std::string_view section, RuleScratch& scratch) {
     if (mask.size() < words) mask.resize(words);
   }
   if (scratch.blanks.size() < words) scratch.blanks.resize(words);
-  std::fill_n(scratch.blanks.begin(), words, 0);
   const std::size_t chunks = (size + 7) / 8;
   for (std::size_t word = 0; word < words; ++word) {
     std::uint64_t bits[kMarks] = {};
     const std::size_t end = std::min(chunks, word * 8 + 8);
     for (std::size_t chunk = word * 8; chunk < end; ++chunk) {
-      // The last chunk is padded with zero bytes, which are never marked.
-      char padded[8] = {};
       const std::size_t from = chunk * 8;
-      std::copy_n(section.data() + from, std::min<std::size_t>(8, size - from),
-                  padded);
-      const std::uint64_t bytes = loadChunk(padded);
+      std::uint64_t bytes;
+      if (size - from >= 8) {
+        bytes = loadChunk(section.data() + from);
+      } else {
+        // The last chunk is padded with zero bytes, which are never marked.
+        char padded[8] = {};
+        std::copy_n(section.data() + from, size - from, padded);
+        bytes = loadChunk(padded);
+      }
       const unsigned shift = 8 * (chunk % 8);
       for (std::size_t k = 0; k < kMarks; ++k) {
         bits[k] |= bytesEqualTo(bytes, kMarkedBytes[k]) << shift;
       }
     }
     for (std::size_t k = 0; k < kMarks; ++k) scratch.masks[k][word] = bits[k];
+    scratch.blanks[word] = 0;
   }
 }
 
@@ -165,7 +169,7 @@ void extractRuleVariables(std::string_view section, RuleScratch& scratch,
         if (bitAt(blanks, at) || bitAt(blanks, at + 1)) continue;
         names.push_back(nameBefore(0, at));
         if (at >= 2) {
-          setBits(blanks, at - 2, std::min(at + kBlankWidth - 2, size));
+          setBits(blanks, at - 2, std::min(at - 2 + kBlankWidth, size));
         } else {
           if (at == 0) setBits(blanks, size - 1, size);
           firstPassEnded = true;
