@@ -144,11 +144,11 @@ TranslatorLabel makeTranslatorLabel(std::string_view translatorText) {
   const std::uint64_t label =
       labelPart(major) | std::uint64_t{'.'} << (8 * kPartWidth) |
       std::uint64_t{labelPart(minor)} << (8 * (kPartWidth + 1));
-  char bytes[kLabelBytes + 1];
-  for (std::size_t i = 0; i < sizeof bytes; ++i) {
-    bytes[i] = static_cast<char>(label >> (8 * i));
+  TranslatorLabel result;
+  for (std::size_t i = 0; i < sizeof result.bytes_; ++i) {
+    result.bytes_[i] = static_cast<char>(label >> (8 * i));
   }
-  return TranslatorLabel(std::string_view(bytes, kLabelBytes));
+  return result;
 }
 
 void scanTranslator(std::string_view translatorText, TranslatorRows& rows) {

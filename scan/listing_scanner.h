@@ -43,7 +43,12 @@ class TranslatorLabel {
   }
 
  private:
-  char bytes_[kLabelBytes] = {};
+  friend TranslatorLabel makeTranslatorLabel(std::string_view translatorText);
+  TranslatorLabel() = default;
+
+  // The byte past the label, always zero, makes the label one 64-bit
+  // word, copied and returned whole.
+  char bytes_[kLabelBytes + 1] = {};
 };
 
 // The rows of one translator as scanTranslator gives them: its label and
