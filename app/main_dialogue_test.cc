@@ -48,43 +48,51 @@ DialogueRun runWith(const std::string& typed) {
 }
 
 TEST(MainDialogueTest, ANormalRunShowsSizeCountAndSummary) {
-  TempDir dir;
-  const std::string name = dir.file("export");
-  writeBytes(name + ".txt", kListing);
-  const DialogueRun run = runWith(name);
-  EXPECT_EQ(run.status, kExitDone);
-  EXPECT_EQ(run.waits, 1);
-  EXPECT_EQ(run.transcript, kPrompt + name + "\n" + name + ".txt = " +
-                                std::to_string(kListing.size()) + "  bytes.\n" +
-                                "Nombre de TRANSLATOR =  2 \n"
-                                "Nbre variables utilis\xE9"
-                                "es :  5 \n"
-                                "liste des variables dans : " +
-                                name + "-Liste Variables.txt\n" + kClosing);
-  const std::string dashes(name.size() + 4, '-');
-  EXPECT_EQ(readBytes(name + "-Liste Variables.txt"),
-            name + ".txt\r\n" + dashes +
-                "\r\n"
-                "\r\n"
-                "ORDRE ALPHABETIQUE DES VARIABLES\r\n"
-                "--------------------------------\r\n"
-                "Variable - Translator\r\n"
-                "A1 001.001\r\n"
-                "A1 001.002\r\n"
-                "B2 001.001\r\n"
-                "C3 001.001\r\n"
-                "D4 001.002\r\n"
-                "Nombre variables :  5 \r\n"
-                "  \r\n"
-                "ORDRE DES TRANSLATORS\r\n"
-                "---------------------\r\n"
-                "Translator - Variable\r\n"
-                "001.001 A1\r\n"
-                "001.001 B2\r\n"
-                "001.001 C3\r\n"
-                "001.002 A1\r\n"
-                "001.002 D4\r\n"
-                "Nombre variables :  5 \r\n");
+  // The same report, whether it is new or replaces a longer, older one.
+  for (const bool older : {false, true}) {
+    SCOPED_TRACE(older ? "over a longer, older report" : "a new report");
+    TempDir dir;
+    const std::string name = dir.file("export");
+    writeBytes(name + ".txt", kListing);
+    if (older) {
+      writeBytes(name + "-Liste Variables.txt", std::string(1 << 20, 'x'));
+    }
+    const DialogueRun run = runWith(name);
+    EXPECT_EQ(run.status, kExitDone);
+    EXPECT_EQ(run.waits, 1);
+    EXPECT_EQ(run.transcript, kPrompt + name + "\n" + name +
+                                  ".txt = " + std::to_string(kListing.size()) +
+                                  "  bytes.\n" +
+                                  "Nombre de TRANSLATOR =  2 \n"
+                                  "Nbre variables utilis\xE9"
+                                  "es :  5 \n"
+                                  "liste des variables dans : " +
+                                  name + "-Liste Variables.txt\n" + kClosing);
+    const std::string dashes(name.size() + 4, '-');
+    EXPECT_EQ(readBytes(name + "-Liste Variables.txt"),
+              name + ".txt\r\n" + dashes +
+                  "\r\n"
+                  "\r\n"
+                  "ORDRE ALPHABETIQUE DES VARIABLES\r\n"
+                  "--------------------------------\r\n"
+                  "Variable - Translator\r\n"
+                  "A1 001.001\r\n"
+                  "A1 001.002\r\n"
+                  "B2 001.001\r\n"
+                  "C3 001.001\r\n"
+                  "D4 001.002\r\n"
+                  "Nombre variables :  5 \r\n"
+                  "  \r\n"
+                  "ORDRE DES TRANSLATORS\r\n"
+                  "---------------------\r\n"
+                  "Translator - Variable\r\n"
+                  "001.001 A1\r\n"
+                  "001.001 B2\r\n"
+                  "001.001 C3\r\n"
+                  "001.002 A1\r\n"
+                  "001.002 D4\r\n"
+                  "Nombre variables :  5 \r\n");
+  }
 }
 
 TEST(MainDialogueTest, AnEmptyNameGoesStraightToTheEnd) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <numeric>
 #include <utility>
@@ -135,7 +136,8 @@ void UsageTable::keepApartFrom(std::string_view label) {
   apartFrom_ = labelHead(label);
 }
 
-void UsageTable::consolidate(int threads) {
+void UsageTable::consolidate(int threads,
+                             const std::function<void()>& allocated) {
   closeGroup();
   std::vector<std::vector<PackedKey>> blocks = std::move(blocks_[0]);
   const std::size_t lowBlocks = blocks.size();
@@ -185,18 +187,27 @@ void UsageTable::consolidate(int threads) {
   // The variables in the order of their texts "v ". Where one begins the
   // next ("A " and "A  "), labels decide between their keys: a full sort.
   // Otherwise a stable placement by code keeps each one's labels in order,
-  // the first part's rows in front of the second's.
+  // the first part's rows in front of the second's. Everything that takes
+  // memory is taken first, each list at its largest.
   const std::size_t split = threads > 1 ? rowCount_ / 2 : rowCount_;
   const std::size_t bounds[3] = {0, split, rowCount_};
-  std::vector<std::uint32_t> slots[2];
+  std::vector<std::uint32_t> slots[2] = {
+      std::vector<std::uint32_t>(kVariableCodes),
+      std::vector<std::uint32_t>(kVariableCodes)};
+  std::vector<std::uint64_t> present;  // the text, then the code
+  present.reserve(kVariableCodes);
+  auto& runs = byVariable_.runs_;
+  runs.reserve(kVariableCodes);
+  std::uint64_t* const labels = new std::uint64_t[rowCount_];
+  byVariable_.labels_.reset(labels);
+  byVariable_.size_ = rowCount_;
+  if (allocated) allocated();
+
   runParts(threads, [&](int part) {
-    slots[part].assign(kVariableCodes, 0);
     for (std::size_t i = bounds[part]; i < bounds[part + 1]; ++i) {
       ++slots[part][variableCode(rows[i])];
     }
   });
-  slots[1].resize(kVariableCodes);
-  std::vector<std::uint64_t> present;  // the text, then the code
   for (std::uint32_t code = 0; code < kVariableCodes; ++code) {
     if (slots[0][code] + slots[1][code] == 0) continue;
     present.push_back(std::uint64_t{variableSpaceText(code)} << 32 | code);
@@ -207,22 +218,20 @@ void UsageTable::consolidate(int threads) {
     const std::uint64_t length = present[i - 1] >> 32 & 0xFFu;
     nested |= (present[i - 1] ^ present[i]) >> (64 - 8 * length) == 0;
   }
-  std::uint64_t* const labels = new std::uint64_t[rowCount_];
-  byVariable_.labels_.reset(labels);
-  byVariable_.size_ = rowCount_;
-  auto& runs = byVariable_.runs_;
   if (nested) {
-    std::vector<std::uint32_t> order(rowCount_);
-    std::iota(order.begin(), order.end(), std::uint32_t{0});
-    std::sort(order.begin(), order.end(),
-              [rows](std::uint32_t a, std::uint32_t b) {
+    // The labels hold row numbers first, sorted by their rows' keys; each
+    // is then replaced by its row's head.
+    std::iota(labels, labels + rowCount_, std::uint64_t{0});
+    std::sort(labels, labels + rowCount_,
+              [rows](std::uint64_t a, std::uint64_t b) {
                 return rows[a].variableFirst() < rows[b].variableFirst();
               });
     for (std::size_t i = 0; i < rowCount_; ++i) {
-      const std::uint32_t code = variableCode(rows[order[i]]);
+      const PackedKey& row = rows[labels[i]];
+      const std::uint32_t code = variableCode(row);
       if (runs.empty() || runs.back().code != code) runs.push_back({code, 0});
       ++runs.back().count;
-      labels[i] = rows[order[i]].head();
+      labels[i] = row.head();
     }
     return;
   }

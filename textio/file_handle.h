@@ -69,6 +69,12 @@ class FileHandle {
   // another process is refused with 70 and left untouched.
   static FileHandle openForWriting(const std::string& name);
 
+  // Empties the file `name` where it is a regular file that holds bytes
+  // and no other process holds it, as openForWriting would; anything else,
+  // a missing file included, is left as it is. Never raises; returns
+  // whether it emptied the file.
+  static bool emptyExisting(const std::string& name) noexcept;
+
   bool isOpen() const { return native_ != kClosed; }
 
   // The size of a regular file, or 0 when it has none that can be known.

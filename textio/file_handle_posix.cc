@@ -215,6 +215,22 @@ FileHandle FileHandle::openForWriting(const std::string& name) {
                     empties && writesBackEmptiedFilesOnClose(fd));
 }
 
+bool FileHandle::emptyExisting(const std::string& name) noexcept {
+  try {
+    // A FIFO or a device is never opened: its other end would notice.
+    struct stat info;
+    if (::stat(convertCp1252ToUtf8(name).c_str(), &info) != 0 ||
+        !S_ISREG(info.st_mode) || info.st_size == 0) {
+      return false;
+    }
+    const FileHandle file(openLocked(name, O_WRONLY, info), true);
+    return S_ISREG(info.st_mode) && info.st_size > 0 &&
+           ::ftruncate(descriptorOf(file.native_), 0) == 0;
+  } catch (...) {
+    return false;
+  }
+}
+
 std::int64_t FileHandle::sizeHint() const {
   struct stat info;
   if (!isOpen() || ::fstat(descriptorOf(native_), &info) != 0 ||

@@ -2,6 +2,7 @@
 // other processes, devices, FIFOs and directories.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 
 #include "tests/error_of.h"
 #include "tests/temp_dir.h"
+#include "textio/file_handle.h"
 #include "textio/run_error.h"
 #include "textio/text_file.h"
 
@@ -66,6 +68,7 @@ TEST(FileHandlePosixTest, AFileHeldByAnotherProcessIsRefusedAndUntouched) {
     TextFile file;
     EXPECT_EQ(errorOf([&] { file.openForInput(name); }), kPermissionDenied);
     EXPECT_EQ(errorOf([&] { file.openForOutput(name); }), kPermissionDenied);
+    EXPECT_FALSE(FileHandle::emptyExisting(name));
     EXPECT_FALSE(file.isOpen());
     EXPECT_EQ(readBytes(name), "the holder's bytes");
   }
@@ -151,6 +154,27 @@ TEST(FileHandlePosixTest, AFifoListingIsRefusedWithoutWaiting) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   // Nobody reads it, so it cannot take a report either.
   EXPECT_EQ(errorOf([&] { file.openForOutput(name); }), kDeviceUnavailable);
+}
+
+// An old report is emptied in place, so that every name of the file sees
+// it emptied; a FIFO is never opened, since its reader would see the
+// writer come and go as the end of its input.
+TEST(FileHandlePosixTest, EmptyExistingEmptiesInPlaceAndNeverOpensAFifo) {
+  TempDir dir;
+  const std::string name = dir.file("old.txt");
+  writeBytes(name, "an older report");
+  ASSERT_EQ(::link(name.c_str(), dir.file("link.txt").c_str()), 0);
+  EXPECT_TRUE(FileHandle::emptyExisting(name));
+  EXPECT_EQ(readBytes(dir.file("link.txt")), "");
+
+  const std::string fifo = dir.file("fifo.txt");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_FALSE(FileHandle::emptyExisting(fifo));
+  pollfd hangUp = {reader, POLLIN, 0};
+  EXPECT_EQ(::poll(&hangUp, 1, 0), 0) << "a writer came and went";
+  ::close(reader);
 }
 
 // Another program cuts the listing short while it is mapped: the bytes it

@@ -157,6 +157,27 @@ FileHandle FileHandle::openForWriting(const std::string& name) {
   return FileHandle(nativeOf(handle), isDisk);
 }
 
+bool FileHandle::emptyExisting(const std::string& name) noexcept {
+  try {
+    QuietErrors quiet;
+    // A device or a pipe is never opened: its other end would notice.
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExW(wideNameOf(name).c_str(), GetFileExInfoStandard,
+                                &data) ||
+        (data.dwFileAttributes &
+         (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0 ||
+        (data.nFileSizeHigh == 0 && data.nFileSizeLow == 0)) {
+      return false;
+    }
+    const FileHandle file(
+        nativeOf(openExclusive(name, GENERIC_WRITE, OPEN_EXISTING)), true);
+    return isDiskFile(handleOf(file.native_)) &&
+           ::SetEndOfFile(handleOf(file.native_));
+  } catch (...) {
+    return false;
+  }
+}
+
 std::int64_t FileHandle::sizeHint() const {
   LARGE_INTEGER size;
   if (!isOpen() || !isRegular_ || !::GetFileSizeEx(handleOf(native_), &size)) {

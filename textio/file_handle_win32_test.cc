@@ -9,6 +9,7 @@
 
 #include "tests/error_of.h"
 #include "tests/temp_dir.h"
+#include "textio/file_handle.h"
 #include "textio/run_error.h"
 #include "textio/text_file.h"
 
@@ -51,6 +52,7 @@ TEST(FileHandleWin32Test, AFileHeldByAnotherHandleIsRefusedAndUntouched) {
     TextFile file;
     EXPECT_EQ(errorOf([&] { file.openForInput(name); }), kPermissionDenied);
     EXPECT_EQ(errorOf([&] { file.openForOutput(name); }), kPermissionDenied);
+    EXPECT_FALSE(FileHandle::emptyExisting(name));
     EXPECT_FALSE(file.isOpen());
     EXPECT_EQ(readBytes(name), "the holder's bytes");
   }
