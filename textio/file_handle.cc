@@ -11,15 +11,13 @@ namespace listvars {
 
 FileHandle::FileHandle(FileHandle&& other) noexcept
     : native_(std::exchange(other.native_, kClosed)),
-      isRegular_(other.isRegular_),
-      writesBackAsWritten_(other.writesBackAsWritten_) {}
+      isRegular_(other.isRegular_) {}
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
   if (this != &other) {
     if (isOpen()) releaseNative(native_);
     native_ = std::exchange(other.native_, kClosed);
     isRegular_ = other.isRegular_;
-    writesBackAsWritten_ = other.writesBackAsWritten_;
   }
   return *this;
 }

@@ -72,7 +72,10 @@ class FileHandle {
   // Empties the file `name` where it is a regular file that holds bytes
   // and no other process holds it, as openForWriting would; anything else,
   // a missing file included, is left as it is. Never raises; returns
-  // whether it emptied the file.
+  // whether it emptied the file. The file is closed at once: file systems
+  // that write an emptied file back to disk when it is closed (ext4, XFS
+  // and Btrfs do, against finding it empty after a crash) do so then, with
+  // nothing in it, and not when the new contents are closed.
   static bool emptyExisting(const std::string& name) noexcept;
 
   bool isOpen() const { return native_ != kClosed; }
@@ -99,19 +102,13 @@ class FileHandle {
 
  private:
   static constexpr std::intptr_t kClosed = -1;
-  explicit FileHandle(std::intptr_t native, bool isRegular,
-                      bool writesBackAsWritten = false)
-      : native_(native),
-        isRegular_(isRegular),
-        writesBackAsWritten_(writesBackAsWritten) {}
+  explicit FileHandle(std::intptr_t native, bool isRegular)
+      : native_(native), isRegular_(isRegular) {}
   // Releases `native`; returns 0, or the error number of a failure.
   static int releaseNative(std::intptr_t native) noexcept;
 
   std::intptr_t native_ = kClosed;  // a descriptor, or a system handle
   bool isRegular_ = false;
-  // Whether each write starts what it wrote on its way to the disk, as the
-  // platform decided when the file was opened.
-  bool writesBackAsWritten_ = false;
 };
 
 }  // namespace listvars

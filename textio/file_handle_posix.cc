@@ -8,9 +8,6 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#if defined(__linux__)
-#include <sys/vfs.h>
-#endif
 
 #include <algorithm>
 #include <csignal>
@@ -157,24 +154,6 @@ void unguardMapping(const char* data) {
   gGuardedEnd = nullptr;
 }
 
-// Whether the file system of `fd` writes a file that was emptied and
-// written again back to disk when it is closed, as ext4, XFS and Btrfs do:
-// a guard against finding it empty after a crash.
-bool writesBackEmptiedFilesOnClose(int fd) {
-#if defined(__linux__)
-  constexpr std::uint32_t kExt4 = 0xEF53;
-  constexpr std::uint32_t kXfs = 0x58465342;
-  constexpr std::uint32_t kBtrfs = 0x9123683E;
-  struct statfs info;
-  if (::fstatfs(fd, &info) != 0) return false;
-  const auto type = static_cast<std::uint32_t>(info.f_type);
-  return type == kExt4 || type == kXfs || type == kBtrfs;
-#else
-  (void)fd;
-  return false;
-#endif
-}
-
 }  // namespace
 
 int FileHandle::releaseNative(std::intptr_t native) noexcept {
@@ -209,10 +188,7 @@ FileHandle FileHandle::openForWriting(const std::string& name) {
     ::close(fd);
     raiseFor(error, name);
   }
-  // Where the whole new contents would go to disk when the file is closed,
-  // each write starts that for what it wrote instead.
-  return FileHandle(fd, isRegular,
-                    empties && writesBackEmptiedFilesOnClose(fd));
+  return FileHandle(fd, isRegular);
 }
 
 bool FileHandle::emptyExisting(const std::string& name) noexcept {
@@ -297,17 +273,6 @@ void FileHandle::writeAll(std::string_view bytes) {
     if (put == 0) throw RunError(isRegular_ ? kDiskFull : kDeviceIoError);
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }
-#if defined(__linux__)
-  // Written back at close, a large report made the close the slowest call
-  // of the run. Started as each write ends, the writeback is spread over
-  // the writes instead, which the report's writer makes on a thread of
-  // their own while the next block is put together. New files, and other
-  // file systems, are left to the system's own pace: starting the
-  // writeback there would tie a run on a slow medium to its speed.
-  if (writesBackAsWritten_) {
-    ::sync_file_range(descriptorOf(native_), 0, 0, SYNC_FILE_RANGE_WRITE);
-  }
-#endif
 }
 
 }  // namespace listvars
