@@ -3,6 +3,7 @@
 #ifndef LISTVARS_REPORT_TWO_THREADS_H_
 #define LISTVARS_REPORT_TWO_THREADS_H_
 
+#include <atomic>
 #include <cstddef>
 #include <exception>
 #include <system_error>
@@ -53,6 +54,20 @@ template <typename Work>
 void runParts(int parts, Work&& work) {
   if (parts < 2) return work(0);
   runBoth([&] { work(0); }, [&] { work(1); });
+}
+
+// Runs work(item, part) for every item from 0 to `items` - 1 on `parts`
+// threads (1 or 2), each of which takes the next item still to do as soon
+// as it is done with one: both stay busy to the end, however long each
+// item takes. Raises as runBoth does.
+template <typename Work>
+void runShared(int parts, std::size_t items, Work&& work) {
+  std::atomic<std::size_t> next{0};
+  runParts(parts, [&](int part) {
+    for (std::size_t item; (item = next.fetch_add(1)) < items;) {
+      work(item, part);
+    }
+  });
 }
 
 }  // namespace listvars

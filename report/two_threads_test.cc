@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 
@@ -51,6 +53,27 @@ TEST(TwoThreadsTest, RaisesWhatEitherSideRaisedOnceBothHaveEnded) {
     }
     EXPECT_TRUE(firstEnded && secondEnded) << c.raised;
   }
+}
+
+// Every item is done once; when items take a while, both threads take
+// some. One thread does them all.
+TEST(TwoThreadsTest, SharedItemsAreEachDoneOnce) {
+  for (const int parts : {1, 2}) {
+    std::atomic<int> done[100] = {};
+    std::atomic<int> byPart[2] = {};
+    runShared(parts, 100, [&](std::size_t item, int part) {
+      ++done[item];
+      ++byPart[part];
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    });
+    for (const std::atomic<int>& count : done) EXPECT_EQ(count, 1) << parts;
+    EXPECT_EQ(byPart[0] + byPart[1], 100);
+    EXPECT_GT(byPart[0], 0) << parts;
+    EXPECT_EQ(byPart[1] > 0, parts == 2);
+  }
+  int calls = 0;
+  runShared(2, 0, [&](std::size_t, int) { ++calls; });
+  EXPECT_EQ(calls, 0);
 }
 
 }  // namespace

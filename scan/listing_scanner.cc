@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 #include "report/two_threads.h"
 #include "textio/text.h"
@@ -49,12 +50,12 @@ std::uint32_t labelPart(std::string_view part) {
 // Listings from this size up are scanned by two threads where there are
 // two cores: below it, starting a thread costs more than it saves.
 constexpr std::size_t kParallelBytes = std::size_t{1} << 20;
+// A listing is found and scanned in pieces of at most this many bytes,
+// which the threads take in turn, so that both stay busy to the end.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 // How many labels, taken evenly through a listing scanned on two threads,
 // give the label from which the tables keep rows apart.
 constexpr std::size_t kLabelSamples = 101;
-
-// The scan gives the listing's pages back in steps of this many bytes.
-constexpr std::size_t kReleaseStep = std::size_t{8} << 20;
 
 void printCount(std::size_t count, ConsoleText& console) {
   console.printItem(kCountLine);
@@ -62,44 +63,51 @@ void printCount(std::size_t count, ConsoleText& console) {
   console.endLine();
 }
 
-// Appends to `table` the rows of the translators that begin at `starts`,
-// the last of them ending at `end`, and gives back the listing's pages
-// as the scan leaves them behind.
-void scanPart(const ListingText& listing,
-              const std::vector<std::size_t>& starts, std::size_t end,
-              UsageTable& table) {
+// The translators of one piece of the listing: where they begin, and where
+// the last of them ends, in a later piece or at the end of the listing.
+struct Piece {
+  std::vector<std::size_t> starts;
+  std::size_t end = 0;
+};
+
+// Appends to `table` the rows of the translators of `piece`, then gives
+// back the listing's pages that they took.
+void scanPiece(const ListingText& listing, const Piece& piece,
+               UsageTable& table) {
+  if (piece.starts.empty()) return;
   const std::string_view text = listing.view();
   TranslatorRows rows;
-  std::size_t released = starts.empty() ? end : starts.front();
-  for (std::size_t i = 0; i < starts.size(); ++i) {
-    const std::size_t next = i + 1 < starts.size() ? starts[i + 1] : end;
-    scanTranslator(text.substr(starts[i], next - starts[i]), rows);
+  for (std::size_t i = 0; i < piece.starts.size(); ++i) {
+    const std::size_t start = piece.starts[i];
+    const std::size_t next =
+        i + 1 < piece.starts.size() ? piece.starts[i + 1] : piece.end;
+    scanTranslator(text.substr(start, next - start), rows);
     for (const VariableName& name : rows.names) {
       table.append(name.text(), rows.label.text());
     }
-    if (next - released >= kReleaseStep) {
-      listing.release(released, next);
-      released = next;
-    }
   }
+  listing.release(piece.starts.front(), piece.end);
 }
 
 // The middle one of the labels of kLabelSamples translators taken evenly
-// through `text`, whose translators begin at the offsets `first` and then
-// at those of `second` (one translator at least).
-std::string middleLabel(std::string_view text,
-                        const std::vector<std::size_t>& first,
-                        const std::vector<std::size_t>& second) {
-  const std::size_t translators = first.size() + second.size();
-  auto startOf = [&](std::size_t n) {
-    return n < first.size() ? first[n] : second[n - first.size()];
-  };
+// through `text`, whose `translators` translators (one at least) are those
+// of `pieces`.
+std::string middleLabel(std::string_view text, const std::vector<Piece>& pieces,
+                        std::size_t translators) {
   std::vector<std::string> samples;
+  std::size_t p = 0;
+  std::size_t before = 0;  // the translators of the pieces before p
   for (std::size_t i = 0; i < kLabelSamples; ++i) {
     const std::size_t n = i * translators / kLabelSamples;
-    const std::size_t end = n + 1 < translators ? startOf(n + 1) : text.size();
+    while (n - before >= pieces[p].starts.size()) {
+      before += pieces[p++].starts.size();
+    }
+    const std::vector<std::size_t>& starts = pieces[p].starts;
+    const std::size_t k = n - before;
+    const std::size_t end =
+        k + 1 < starts.size() ? starts[k + 1] : pieces[p].end;
     samples.emplace_back(
-        makeTranslatorLabel(text.substr(startOf(n), end - startOf(n))).text());
+        makeTranslatorLabel(text.substr(starts[k], end - starts[k])).text());
   }
   const auto middle = samples.begin() + kLabelSamples / 2;
   std::nth_element(samples.begin(), middle, samples.end());
@@ -186,33 +194,45 @@ void scanListing(const ListingText& listing, UsageTable& table,
                  ConsoleText& console, int threads) {
   const std::string_view text = listing.view();
   if (threads == 0) threads = threadsFor(text.size(), kParallelBytes);
-  // Two threads take the halves of the listing, split at the first
-  // occurrence from the middle on: no occurrence can straddle it, since
-  // the word cannot overlap itself.
-  const std::size_t split =
-      threads > 1 ? text.find(kTranslatorWord, text.size() / 2) : kNotFound;
-  if (split == kNotFound || split == 0) {
-    const std::vector<std::size_t> starts = findTranslators(text);
-    printCount(starts.size(), console);
-    scanPart(listing, starts, text.size(), table);
-    return;
+  // Each piece holds the occurrences that begin in its bytes, found in them
+  // and the few after them: none begins in two, since the word cannot
+  // overlap itself.
+  const std::size_t count =
+      std::max<std::size_t>(static_cast<std::size_t>(threads),
+                            (text.size() + kPieceBytes - 1) / kPieceBytes);
+  const std::size_t pieceBytes = (text.size() + count - 1) / count;
+  std::vector<Piece> pieces(count);
+  runShared(threads, count, [&](std::size_t p, int) {
+    const std::size_t begin = std::min(text.size(), p * pieceBytes);
+    const std::string_view bytes =
+        text.substr(begin, pieceBytes + kTranslatorWord.size() - 1);
+    pieces[p].starts = findTranslators(bytes);
+    for (std::size_t& start : pieces[p].starts) start += begin;
+  });
+  std::size_t translators = 0;
+  for (std::size_t p = count, next = text.size(); p-- > 0;) {
+    pieces[p].end = next;
+    if (!pieces[p].starts.empty()) next = pieces[p].starts.front();
+    translators += pieces[p].starts.size();
   }
-  std::vector<std::size_t> first;
-  std::vector<std::size_t> second;
-  runBoth([&] { first = findTranslators(text.substr(0, split)); },
-          [&] {
-            second = findTranslators(text.substr(split));
-            for (std::size_t& start : second) start += split;
-          });
-  printCount(first.size() + second.size(), console);
-  // About half of the rows, in a listing whose labels ascend those of the
-  // second half, go to blocks of their own in both tables.
-  const std::string apartFrom = middleLabel(text, first, second);
-  UsageTable later;
-  table.keepApartFrom(apartFrom);
-  later.keepApartFrom(apartFrom);
-  runBoth([&] { scanPart(listing, first, split, table); },
-          [&] { scanPart(listing, second, text.size(), later); });
+  printCount(translators, console);
+  if (translators == 0) return;
+
+  // Each thread appends to a table of its own; the second one's is kept on
+  // the heap, away from `table`: next to it on the stack, the appends of
+  // both threads were measured a tenth slower. About half of the rows, in
+  // a listing whose labels ascend, go to blocks of their own in both.
+  const auto laterOwner = std::make_unique<UsageTable>();
+  UsageTable& later = *laterOwner;
+  if (threads > 1) {
+    const std::string apartFrom = middleLabel(text, pieces, translators);
+    table.keepApartFrom(apartFrom);
+    later.keepApartFrom(apartFrom);
+  }
+  UsageTable* const tables[2] = {&table, &later};
+  runShared(threads, count, [&](std::size_t p, int part) {
+    scanPiece(listing, pieces[p], *tables[part]);
+  });
   table.absorb(std::move(later));
 }
 

@@ -94,11 +94,12 @@ void scanTranslator(std::string_view translatorText, TranslatorRows& rows);
 // Scans the whole listing: prints the line "Nombre de TRANSLATOR = " with
 // the number of occurrences of "Translator" (as a single-precision value,
 // 7 significant digits) and appends the rows of every translator to
-// `table`, in listing order. With no occurrence nothing is appended. Pages
-// of a mapped listing are given back as the scan passes them. `threads` is
-// 1 or 2, or 0 to take two from a listing of 1 MB up on a machine with two
-// cores; the table and the console get the same whatever the number. Raises
-// std::bad_alloc when memory runs out.
+// `table`. With no occurrence nothing is appended. Pages of a mapped
+// listing are given back as the scan passes them. `threads` is 1 or 2, or
+// 0 to take two from a listing of 1 MB up on a machine with two cores; two
+// threads take pieces of the listing in turn, so that the rows come in
+// another order, but the consolidated table and the console are the same
+// whatever the number. Raises std::bad_alloc when memory runs out.
 void scanListing(const ListingText& listing, UsageTable& table,
                  ConsoleText& console, int threads = 0);
 

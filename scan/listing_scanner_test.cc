@@ -363,14 +363,22 @@ TEST(ScanListingTest, MatchesTheLiteralModel) {
   }
 }
 
-// Two threads split a listing at the first translator from its middle on.
-// Whatever the split meets, the table and the console are those of one
-// thread: labels that start again, one label on both sides of the split,
-// no translator after the middle, or none at all.
+// A listing is found and scanned in pieces, two at least on two threads.
+// Whatever the pieces meet, the table and the console are those of one
+// thread: labels that start again, one label on both sides of the middle,
+// the word across the border of two pieces, pieces without a translator,
+// or no translator at all.
 TEST(ScanListingTest, TwoThreadsGiveWhatOneGives) {
   const std::string generated = generateListing(3 << 20, 77, 5000);
   const std::string half(generated.size() / 2, 'x');
+  // Two pieces of 1000 bytes each, the second translator's word beginning
+  // five bytes before the border.
+  std::string across = "Translator 1.1: Rules: A1==5 ";
+  across.resize(995, 'x');
+  across += "Translator 2.2: Rules: B1==2 at C3,D4 ";
+  across.resize(2000, 'y');
   const std::string kCases[] = {
+      across,
       generated,
       generated.substr(0, generated.size() / 2) +
           "Translator 1.1:" + "Translator 1.1: Rules: Q9==1 " +
