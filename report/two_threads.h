@@ -3,9 +3,9 @@
 #ifndef LISTVARS_REPORT_TWO_THREADS_H_
 #define LISTVARS_REPORT_TWO_THREADS_H_
 
-#include <atomic>
 #include <cstddef>
 #include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -57,14 +57,30 @@ void runParts(int parts, Work&& work) {
 }
 
 // Runs work(item, part) for every item from 0 to `items` - 1 on `parts`
-// threads (1 or 2), each of which takes the next item still to do as soon
-// as it is done with one: both stay busy to the end, however long each
-// item takes. Raises as runBoth does.
+// threads (1 or 2). Each thread takes the items of its half in ascending
+// order; the first to be done with its own goes on with the other's from
+// the end, so that both stay busy to the end however long each item takes,
+// and each takes items that mostly follow each other. Raises as runBoth
+// does.
 template <typename Work>
 void runShared(int parts, std::size_t items, Work&& work) {
-  std::atomic<std::size_t> next{0};
+  std::mutex mutex;
+  const std::size_t half = parts > 1 ? items / 2 : items;
+  std::size_t next[2] = {0, half};  // the first item left in each half
+  std::size_t end[2] = {half, items};
   runParts(parts, [&](int part) {
-    for (std::size_t item; (item = next.fetch_add(1)) < items;) {
+    for (;;) {
+      std::size_t item;
+      {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (next[part] < end[part]) {
+          item = next[part]++;
+        } else if (next[1 - part] < end[1 - part]) {
+          item = --end[1 - part];
+        } else {
+          return;
+        }
+      }
       work(item, part);
     }
   });

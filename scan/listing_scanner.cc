@@ -50,8 +50,9 @@ std::uint32_t labelPart(std::string_view part) {
 // Listings from this size up are scanned by two threads where there are
 // two cores: below it, starting a thread costs more than it saves.
 constexpr std::size_t kParallelBytes = std::size_t{1} << 20;
-// A listing is found and scanned in pieces of at most this many bytes,
-// which the threads take in turn, so that both stay busy to the end.
+// A listing is found and scanned in pieces of at most this many bytes:
+// each thread takes those of one half, then helps with the other's, so
+// that both stay busy to the end.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 // How many labels, taken evenly through a listing scanned on two threads,
 // give the label from which the tables keep rows apart.

@@ -97,9 +97,10 @@ void scanTranslator(std::string_view translatorText, TranslatorRows& rows);
 // `table`. With no occurrence nothing is appended. Pages of a mapped
 // listing are given back as the scan passes them. `threads` is 1 or 2, or
 // 0 to take two from a listing of 1 MB up on a machine with two cores; two
-// threads take pieces of the listing in turn, so that the rows come in
-// another order, but the consolidated table and the console are the same
-// whatever the number. Raises std::bad_alloc when memory runs out.
+// threads each take the pieces of one half of the listing, then help with
+// the other's, so that the rows come in another order, but the
+// consolidated table and the console are the same whatever the number.
+// Raises std::bad_alloc when memory runs out.
 void scanListing(const ListingText& listing, UsageTable& table,
                  ConsoleText& console, int threads = 0);
 
