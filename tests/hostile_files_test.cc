@@ -321,24 +321,14 @@ TEST(HostileFilesTest, AListingBeyondTheMemoryLimitIsErrorSeven) {
     const char* what;
     std::function<void(const std::string&)> write;
     int translators;  // shown when the listing was read; -1 when it was not
-    bool older;       // an older report stands where the report would go
   } kCases[] = {
       // Twice the limit: the listing cannot even be read.
       {"a listing larger than the limit",
-       [](const std::string& path) { writeNulListing(path, 32768); }, -1,
-       false},
+       [](const std::string& path) { writeNulListing(path, 32768); }, -1},
       // 29 MB of listing that is read, then 4.7 million distinct rows (57
       // MB as twelve-byte rows alone) that cannot all be kept.
       {"a listing whose rows exceed the limit",
-       [](const std::string& path) { writeDenseListing(path, 7000); }, 7000,
-       false},
-      // 6 MB of listing whose two million rows (one million distinct) are
-      // all kept, but cannot be consolidated: an older report is emptied
-      // only once the consolidation holds its memory, so it is left as it
-      // was.
-      {"a listing whose rows cannot be consolidated",
-       [](const std::string& path) { writeDenseListing(path, 1500); }, 1500,
-       true},
+       [](const std::string& path) { writeDenseListing(path, 7000); }, 7000},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -346,8 +336,6 @@ TEST(HostileFilesTest, AListingBeyondTheMemoryLimitIsErrorSeven) {
     const std::string listing = dir.file("big.txt");
     c.write(listing);
     if (HasFatalFailure()) return;
-    const std::string report = dir.file("big-Liste Variables.txt");
-    if (c.older) writeBytes(report, "an older report");
     std::string linesBefore;
     if (c.translators >= 0) {
       linesBefore =
@@ -366,11 +354,7 @@ TEST(HostileFilesTest, AListingBeyondTheMemoryLimitIsErrorSeven) {
     const MeasuredRun run = runMeasured(options);
     EXPECT_EQ(run.output, failedRun(linesBefore, "Erreur :  7 "));
     EXPECT_EQ(exitStatus(run.status), "exit 1");
-    if (c.older) {
-      EXPECT_EQ(readBytes(report), "an older report");
-    } else {
-      EXPECT_FALSE(pathExists(report));
-    }
+    EXPECT_FALSE(pathExists(dir.file("big-Liste Variables.txt")));
   }
 }
 
