@@ -25,12 +25,23 @@ int stopCountingAllocations() {
 
 // The replacements, kept in a file of their own: where the compiler saw
 // them next to a new-expression, it would take the pair for a mismatch.
-void* operator new(std::size_t size) {
+// Every form whose memory the plain delete releases is replaced, the
+// nothrow one included, so that allocation and release always pair up;
+// the array and aligned forms are left as the library has them.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   if (listvars::tCounting) ++listvars::tAllocations;
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  return std::malloc(size == 0 ? 1 : size);
+}
+
+void* operator new(std::size_t size) {
+  if (void* block = operator new(size, std::nothrow)) return block;
   throw std::bad_alloc();
 }
 
 void operator delete(void* block) noexcept { std::free(block); }
 
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+  std::free(block);
+}
