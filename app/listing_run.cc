@@ -1,11 +1,11 @@
 #include "app/listing_run.h"
 
 #include <string>
-#include <system_error>
 #include <thread>
 
 #include "report/csv_writer.h"
 #include "report/report_writer.h"
+#include "report/two_threads.h"
 #include "report/usage_table.h"
 #include "scan/listing_scanner.h"
 #include "textio/text.h"
@@ -78,11 +78,9 @@ void processListing(std::string_view typedName, ReportForm form,
     // be anyway.
     std::jthread emptying;
     table.consolidate(0, [&] {
-      try {
-        emptying = std::jthread(
-            [&reportFileName] { FileHandle::emptyExisting(reportFileName); });
-      } catch (const std::system_error&) {
-      }
+      startThread(emptying, [&reportFileName] {
+        FileHandle::emptyExisting(reportFileName);
+      });
     });
   }
   if (form == ReportForm::kCsv) {

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <system_error>
 #include <thread>
 #include <utility>
+
+#include "report/two_threads.h"
 
 namespace listvars {
 
@@ -16,14 +17,9 @@ void BlockRelay::run(int threads, const Writer& write,
                      const std::function<void(BlockRelay&)>& fill) {
   BlockRelay relay(write);
   std::thread writer;
-  if (threads > 1) {
-    try {
-      writer = std::thread([&relay] { relay.writeBlocks(); });
-      relay.relayed_ = true;
-    } catch (const std::system_error&) {
-      // Written on this thread.
-    }
-  }
+  // Where no thread can be had, the blocks are written on this one.
+  relay.relayed_ =
+      threads > 1 && startThread(writer, [&relay] { relay.writeBlocks(); });
   std::exception_ptr fillError;
   try {
     fill(relay);

@@ -6,10 +6,26 @@
 #include <cstddef>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace listvars {
+
+// Starts `work` on a new thread held by `thread` (a std::thread or a
+// std::jthread). Returns false, with nothing started, where no thread can
+// be had: the system refuses one, or there is no memory for it.
+template <typename Thread, typename Work>
+bool startThread(Thread& thread, Work&& work) {
+  try {
+    thread = Thread(std::forward<Work>(work));
+    return true;
+  } catch (const std::system_error&) {
+  } catch (const std::bad_alloc&) {
+  }
+  return false;
+}
 
 // Runs `first` on this thread and `second` on another (on this one too
 // when no thread can be started), and raises again what either raised, the
@@ -18,15 +34,14 @@ template <typename First, typename Second>
 void runBoth(First&& first, Second&& second) {
   std::exception_ptr secondError;
   std::thread other;
-  try {
-    other = std::thread([&] {
-      try {
-        second();
-      } catch (...) {
-        secondError = std::current_exception();
-      }
-    });
-  } catch (const std::system_error&) {
+  const bool started = startThread(other, [&] {
+    try {
+      second();
+    } catch (...) {
+      secondError = std::current_exception();
+    }
+  });
+  if (!started) {
     first();
     second();
     return;

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/allocation_count.h"
+
 namespace listvars {
 namespace {
 
@@ -23,6 +25,21 @@ TEST(TwoThreadsTest, RunsBothPartsOnTwoThreadsOrOneOnThisOne) {
   int calls = 0;
   runParts(1, [&](int part) { calls += part == 0 ? 1 : 100; });
   EXPECT_EQ(calls, 1);
+}
+
+// Where no thread can be had, for lack of memory as much as when the system
+// refuses one, nothing is started and both parts run on this thread.
+TEST(TwoThreadsTest, WithoutMemoryForAThreadBothPartsRunHere) {
+  std::thread other;
+  std::thread::id ran[2];
+  startFailingAllocations();
+  const bool started = startThread(other, [] {});
+  runParts(2, [&](int part) { ran[part] = std::this_thread::get_id(); });
+  stopFailingAllocations();
+  EXPECT_FALSE(started);
+  EXPECT_FALSE(other.joinable());
+  EXPECT_EQ(ran[0], std::this_thread::get_id());
+  EXPECT_EQ(ran[1], std::this_thread::get_id());
 }
 
 // Each side finishes whatever the other raised; the first side's error

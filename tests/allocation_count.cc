@@ -8,6 +8,7 @@ namespace {
 
 thread_local bool tCounting = false;
 thread_local int tAllocations = 0;
+thread_local bool tFailing = false;
 
 }  // namespace
 
@@ -21,6 +22,10 @@ int stopCountingAllocations() {
   return tAllocations;
 }
 
+void startFailingAllocations() { tFailing = true; }
+
+void stopFailingAllocations() { tFailing = false; }
+
 }  // namespace listvars
 
 // The replacements, kept in a file of their own: where the compiler saw
@@ -30,6 +35,7 @@ int stopCountingAllocations() {
 // the array and aligned forms are left as the library has them.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   if (listvars::tCounting) ++listvars::tAllocations;
+  if (listvars::tFailing) return nullptr;
   return std::malloc(size == 0 ? 1 : size);
 }
 
