@@ -182,8 +182,7 @@ FileHandle FileHandle::openForWriting(const std::string& name) {
   const bool isRegular = S_ISREG(info.st_mode);
   // An empty file is left as it is: truncating it would change nothing but
   // makes some file systems flush the whole new contents on close.
-  const bool empties = isRegular && info.st_size > 0;
-  if (empties && ::ftruncate(fd, 0) != 0) {
+  if (isRegular && info.st_size > 0 && ::ftruncate(fd, 0) != 0) {
     const int error = errno;
     ::close(fd);
     raiseFor(error, name);
