@@ -16,12 +16,16 @@ struct RunCursor {
 };
 
 // Moves the cursor at `hole` down the heap of `size` cursors, which keeps
-// the one with the least next row on top, to its place.
+// the one with the least next label on top, to its place.
 inline void siftDown(RunCursor* heap, std::size_t size, std::size_t hole) {
   const RunCursor moving = heap[hole];
+  const std::uint64_t label = moving.at->head();
   for (std::size_t child = 2 * hole + 1; child < size; child = 2 * hole + 1) {
-    if (child + 1 < size && *heap[child + 1].at < *heap[child].at) ++child;
-    if (!(*heap[child].at < *moving.at)) break;
+    if (child + 1 < size &&
+        heap[child + 1].at->head() < heap[child].at->head()) {
+      ++child;
+    }
+    if (!(heap[child].at->head() < label)) break;
     heap[hole] = heap[child];
     hole = child;
   }
@@ -115,19 +119,50 @@ std::size_t mergeRuns(std::vector<std::vector<PackedKey>>& blocks,
       std::vector<PackedKey>().swap(blocks[b]);
     }
   };
-  // The top run gives its rows up to the least next row of the others,
+  // The top run gives its rows up to the least next label of the others,
   // each one unless it repeats the last written (no row is the empty text).
-  constexpr PackedKey kAboveAll(UINT64_MAX, UINT32_MAX);
+  // Where another holds its label too, it gives that label's rows only, and
+  // the runs that follow add theirs; the rows of the label, from several
+  // runs, are sorted together once they are all written.
+  constexpr std::size_t kRankedRows = 64;
   PackedKey last{};
   PackedKey* put = out;
+  PackedKey* shared = out;  // where the rows of `sharedLabel` begin
+  std::uint64_t sharedLabel = 0;
+  bool sharing = false;
+  bool unsorted = false;
+  auto sortShared = [&] {
+    const auto count = static_cast<std::size_t>(put - shared);
+    if (count > kRankedRows) {
+      std::sort(shared, put);
+      put = std::unique(shared, put);
+    } else {
+      std::uint32_t tails[kRankedRows];
+      for (std::size_t i = 0; i < count; ++i) tails[i] = shared[i].tail();
+      put = shared + rankRows<kRankedRows>(sharedLabel, tails, count, shared);
+    }
+    last = put[-1];
+    unsorted = false;
+  };
   for (std::size_t size = runs; size > 0;) {
     RunCursor& top = heap[0];
-    PackedKey limit = size > 1 ? *heap[1].at : kAboveAll;
-    if (size > 2 && *heap[2].at < limit) limit = *heap[2].at;
+    const std::uint64_t label = top.at->head();
+    std::uint64_t nextLabel = UINT64_MAX;
+    if (size > 1) nextLabel = heap[1].at->head();
+    if (size > 2) nextLabel = std::min(nextLabel, heap[2].at->head());
+    if (sharing && label == sharedLabel) {
+      unsorted = true;
+    } else {
+      if (unsorted) sortShared();
+      shared = put;
+      sharedLabel = label;
+      sharing = size > 1 && nextLabel == label;
+    }
     do {
       const PackedKey row = *top.at++;
       if (!(row == last)) *put++ = last = row;
-    } while (top.at != top.end && !(limit < *top.at));
+    } while (top.at != top.end &&
+             (sharing ? top.at->head() == label : top.at->head() < nextLabel));
     if (top.at == top.end) {
       leave(top.block);
       if (top.left == 0) {
@@ -140,8 +175,9 @@ std::size_t mergeRuns(std::vector<std::vector<PackedKey>>& blocks,
         top.left -= count;
       }
     }
-    siftDown(heap.data(), size, 0);
+    if (size > 0) siftDown(heap.data(), size, 0);
   }
+  if (unsorted) sortShared();
   return static_cast<std::size_t>(put - out);
 }
 

@@ -19,8 +19,13 @@ struct Blocks {
   std::vector<std::size_t> runStarts;
 };
 
-// A row for the number `n`; the length byte keeps it off the empty text.
-PackedKey rowOf(std::uint64_t n) { return PackedKey(n, 10); }
+// A row for the number `n`, ordered as the numbers are: four numbers in
+// turn share a label (the head) and differ by their variable (the top of
+// the tail), so that runs meet with rows of one label. The length byte
+// keeps a row off the empty text.
+PackedKey rowOf(std::uint64_t n) {
+  return PackedKey(n / 4, static_cast<std::uint32_t>(n % 4) << 24 | 10);
+}
 
 // `values` cut into blocks of the given sizes (the last one repeated).
 Blocks blocksOf(const std::vector<std::uint64_t>& values,
@@ -53,7 +58,10 @@ std::vector<PackedKey> sortedOnce(const std::vector<std::uint64_t>& values,
 
 std::string textOf(const std::vector<PackedKey>& rows) {
   std::string text;
-  for (const PackedKey& row : rows) text += std::to_string(row.head()) + " ";
+  for (const PackedKey& row : rows) {
+    text += std::to_string(row.head()) + "." +
+            std::to_string(row.tail() >> 24) + " ";
+  }
   return text;
 }
 
@@ -63,6 +71,30 @@ std::vector<PackedKey> mergedRows(Blocks& input, std::size_t from,
   out.resize(mergeRuns(input.blocks, input.starts, input.runStarts, from, to,
                        out.data()));
   return out;
+}
+
+TEST(RunMergeTest, RankRowsSortsTheRowsOfOneLabelKeepingEachOnce) {
+  const std::vector<std::vector<std::uint32_t>> kCases = {
+      {},
+      {0x41000009},
+      {0x41000009, 0x4142000A, 0x42000009},
+      {0xFF00000A, 0x4142000A, 0x41000009, 0x00000008},
+      {0x41000009, 0x41000009, 0x41000009},
+      {7, 3, 7, 1, 3, 9, 1, 1, 0xFFFF0000, 2, 9, 5, 4, 8, 6, 7},
+  };
+  constexpr std::uint64_t kHead = 0x3030312E30303220;  // "001.002 "
+  for (std::vector<std::uint32_t> tails : kCases) {
+    std::vector<PackedKey> rows(tails.size());
+    rows.resize(rankRows<16>(kHead, tails.data(), tails.size(), rows.data()));
+    std::sort(tails.begin(), tails.end());
+    tails.erase(std::unique(tails.begin(), tails.end()), tails.end());
+    std::vector<std::uint32_t> got;
+    for (const PackedKey& row : rows) {
+      EXPECT_EQ(row.head(), kHead);
+      got.push_back(row.tail());
+    }
+    EXPECT_EQ(got, tails);
+  }
 }
 
 TEST(RunMergeTest, MergesTheRunsOfARangeKeepingEachRowOnce) {
@@ -90,6 +122,21 @@ TEST(RunMergeTest, MergesTheRunsOfARangeKeepingEachRowOnce) {
        {14},
        2,
        13},
+      {"a label in several runs", {8, 10, 12, 9, 11, 13, 8, 11, 15}, {9}, 0, 9},
+      {"a label in several runs, over blocks",
+       {4, 6, 9, 5, 7, 8, 4, 7, 10},
+       {2, 3},
+       0,
+       9},
+      {"a label in runs of one block each, beyond the rows ranked",
+       std::vector<std::uint64_t>{0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2,
+                                  3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1,
+                                  2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0,
+                                  1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3,
+                                  0, 1, 2, 3, 0, 1, 2, 3, 3, 2, 1, 0, 4, 5},
+       {4},
+       0,
+       74},
       {"a range of one row", {3, 2, 1}, {3}, 1, 2},
       {"an empty range", {3, 2, 1}, {3}, 2, 2},
   };

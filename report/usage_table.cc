@@ -76,27 +76,13 @@ void UsageTable::append(std::string_view variable,
 }
 
 void UsageTable::closeGroup() {
-  // Each tail goes, with no branch on the values, to the place counted by the
-  // smaller tails first of their value (a repeat lands on its first's); the
-  // sorted rows then go to the end of a block, where they start a new run
-  // if the first is below the row before them. Blocks grow to 4M rows, which
+  // The sorted rows go to the end of a block, where they start a new run if
+  // the first is below the row before them. Blocks grow to 4M rows, which
   // the system takes back once freed; none is left empty.
   if (groupSize_ == 0) return;
-  bool first[kGroupRows];
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < groupSize_; ++i) {
-    bool seen = false;
-    for (std::size_t j = 0; j < i; ++j) seen |= group_[j] == group_[i];
-    kept += first[i] = !seen;
-  }
   PackedKey sorted[kGroupRows];
-  for (std::size_t i = 0; i < groupSize_; ++i) {
-    std::size_t place = 0;
-    for (std::size_t j = 0; j < groupSize_; ++j) {
-      place += first[j] & (group_[j] < group_[i]);
-    }
-    sorted[place] = PackedKey(groupHead_, group_[i]);
-  }
+  const std::size_t kept =
+      rankRows<kGroupRows>(groupHead_, group_, groupSize_, sorted);
   const bool high = groupHead_ >= apartFrom_;
   auto& blocks = blocks_[high];
   if (!blocks.empty() && sorted[0] < blocks.back().back()) {

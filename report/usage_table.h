@@ -4,14 +4,15 @@
 //
 // The scanner appends a translator's rows together; each group of up to 16
 // rows with one label is sorted without repetitions as it ends. The groups
-// mostly come in label order and form ascending runs, which are merged in
-// one pass from the blocks where they are kept. The variable order comes
-// from one stable counting pass by variable code; only where a variable and
-// a space begin another (such as "A" and "A ") does the label decide, and a
-// full sort is made. On large tables two threads take a half each of the
-// merging, the counting and the placing; where the rows of high labels were
-// kept apart as they came, they are the second half, and the halves need no
-// merge.
+// mostly come in label order and form ascending runs, which are merged label
+// by label in one pass from the blocks where they are kept; the rows of a
+// label that several runs hold (where labels start again) are sorted
+// together. The variable order comes from one stable counting pass by
+// variable code; only where a variable and a space begin another (such as
+// "A" and "A ") does the label decide, and a full sort is made. On large
+// tables two threads take a half each of the merging, the counting and the
+// placing; where the rows of high labels were kept apart as they came, they
+// are the second half, and the halves need no merge.
 #ifndef LISTVARS_REPORT_USAGE_TABLE_H_
 #define LISTVARS_REPORT_USAGE_TABLE_H_
 
