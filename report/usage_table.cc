@@ -10,6 +10,7 @@
 
 #include "report/run_merge.h"
 #include "report/two_threads.h"
+#include "textio/process_memory.h"
 
 namespace listvars {
 namespace {
@@ -77,8 +78,8 @@ void UsageTable::append(std::string_view variable,
 
 void UsageTable::closeGroup() {
   // The sorted rows go to the end of a block, where they start a new run if
-  // the first is below the row before them. Blocks grow to 4M rows, which
-  // the system takes back once freed; none is left empty.
+  // the first is below the row before them. Blocks grow to 4M rows, on large
+  // pages, which the system takes back once freed; none is left empty.
   if (groupSize_ == 0) return;
   PackedKey sorted[kGroupRows];
   const std::size_t kept =
@@ -91,8 +92,10 @@ void UsageTable::closeGroup() {
   blockRows_[high] += kept;
   if (blocks.empty() ||
       blocks.back().size() + kept > blocks.back().capacity()) {
-    blocks.emplace_back().reserve(std::size_t{4096}
-                                  << std::min<std::size_t>(blocks.size(), 10));
+    auto& block = blocks.emplace_back();
+    block.reserve(std::size_t{4096}
+                  << std::min<std::size_t>(blocks.size(), 10));
+    preferLargePages(block.data(), block.capacity() * sizeof(PackedKey));
   }
   blocks.back().insert(blocks.back().end(), sorted, sorted + kept);
   groupSize_ = 0;
@@ -150,6 +153,10 @@ void UsageTable::consolidate(int threads,
   // interleave.
   rows_.reset(new PackedKey[total]);
   PackedKey* const rows = rows_.get();
+  // The rows are written in order, on large pages; the labels of the
+  // variable order below, written all over, keep small pages, where each
+  // fault clears 4 KiB and not 2 MiB.
+  preferLargePages(rows, total * sizeof(PackedKey));
   std::size_t half =
       low >= total / 4 && low <= total - total / 4 ? low : total / 2;
   if (threads < 2) half = total;

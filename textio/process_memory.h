@@ -5,12 +5,21 @@
 #ifndef LISTVARS_TEXTIO_PROCESS_MEMORY_H_
 #define LISTVARS_TEXTIO_PROCESS_MEMORY_H_
 
+#include <cstddef>
+
 namespace listvars {
 
 // From now on every block of 128 KiB or more that is freed goes back to the
 // system at once. Call it first thing; it does nothing where the allocator
 // already does so.
 void giveLargeBlocksBackWhenFreed();
+
+// Asks the system to back the whole large pages within the `bytes` from
+// `start`, memory not yet touched, with large pages where it can: a table
+// of hundreds of megabytes then takes a page fault, and a place in the
+// processor's address cache, per 2 MiB instead of per 4 KiB. Does nothing
+// where the system cannot.
+void preferLargePages(void* start, std::size_t bytes);
 
 }  // namespace listvars
 

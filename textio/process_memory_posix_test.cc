@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "textio/process_memory.h"
 
@@ -34,6 +39,55 @@ TEST(ProcessMemoryTest, ABlockOfMegabytesIsMappedAfterALargerOneWasFreed) {
   EXPECT_GE(mallinfo2().hblkhd - mappedBefore, std::size_t{4} << 20);
   std::free(block);
 #endif
+}
+
+// The flags of the memory area that holds `address`, as /proc/self/smaps
+// lists them ("rd wr mr ..."), or "none" where no area holds it.
+std::string areaFlagsAt(std::uintptr_t address) {
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  bool holds = false;
+  while (std::getline(smaps, line)) {
+    std::uintptr_t first = 0;
+    std::uintptr_t end = 0;
+    char dash = 0;
+    std::istringstream header(line);
+    if (header >> std::hex >> first >> dash >> end && dash == '-') {
+      holds = first <= address && address < end;
+    } else if (holds && line.rfind("VmFlags:", 0) == 0) {
+      return line.substr(8) + " ";
+    }
+  }
+  return "none";
+}
+
+// Of a range that starts a small page past a large page's boundary and ends
+// two small pages past another, only the large page in between is advised;
+// the system splits the area where the advice ends.
+TEST(ProcessMemoryTest, OnlyTheWholeLargePagesOfARangeAreAdvised) {
+  if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled")) {
+    GTEST_SKIP() << "this system has no transparent large pages";
+  }
+  constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+  constexpr std::uintptr_t kSmall = 4096;
+  constexpr std::size_t kMapped = 4 * kLarge;
+  void* const mapped = ::mmap(nullptr, kMapped, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mapped, MAP_FAILED);
+  const std::uintptr_t aligned =
+      (reinterpret_cast<std::uintptr_t>(mapped) + kLarge - 1) & ~(kLarge - 1);
+  const std::uintptr_t start = aligned + kSmall;
+  preferLargePages(reinterpret_cast<void*>(start), 2 * kLarge + kSmall);
+  const std::string advised = " hg ";
+  EXPECT_EQ(areaFlagsAt(start).find(advised), std::string::npos)
+      << areaFlagsAt(start);
+  EXPECT_NE(areaFlagsAt(aligned + kLarge).find(advised), std::string::npos)
+      << areaFlagsAt(aligned + kLarge);
+  EXPECT_NE(areaFlagsAt(aligned + 2 * kLarge - 1).find(advised),
+            std::string::npos);
+  EXPECT_EQ(areaFlagsAt(aligned + 2 * kLarge).find(advised), std::string::npos)
+      << areaFlagsAt(aligned + 2 * kLarge);
+  ::munmap(mapped, kMapped);
 }
 
 }  // namespace

@@ -6,4 +6,8 @@ namespace listvars {
 // are freed.
 void giveLargeBlocksBackWhenFreed() {}
 
+// Large pages on Windows are locked in memory and need a privilege that
+// users seldom hold; the tables keep small pages.
+void preferLargePages(void*, std::size_t) {}
+
 }  // namespace listvars
