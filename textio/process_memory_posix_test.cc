@@ -26,18 +26,27 @@ namespace {
 
 // Once a block of 30 MiB has been freed, glibc on its own would serve a
 // block of 4 MiB from its heap, where it would stay with the process when
-// freed; after the call it is mapped on its own, and given back.
+// freed; after the call it is mapped on its own, and given back. The
+// program makes the call before it takes any memory; here, tests run
+// before may have left free memory at the top of the heap, which glibc
+// uses before it maps anything, so the check runs in a new process.
 TEST(ProcessMemoryTest, ABlockOfMegabytesIsMappedAfterALargerOneWasFreed) {
 #if !defined(__GLIBC__) || defined(LISTVARS_OWN_ALLOCATOR)
   GTEST_SKIP() << "glibc's allocator is not the one in use";
 #else
-  giveLargeBlocksBackWhenFreed();
-  void* volatile large = std::malloc(30 << 20);
-  std::free(large);
-  const std::size_t mappedBefore = mallinfo2().hblkhd;
-  void* volatile block = std::malloc(4 << 20);
-  EXPECT_GE(mallinfo2().hblkhd - mappedBefore, std::size_t{4} << 20);
-  std::free(block);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        giveLargeBlocksBackWhenFreed();
+        void* volatile large = std::malloc(30 << 20);
+        std::free(large);
+        const std::size_t mappedBefore = mallinfo2().hblkhd;
+        void* volatile block = std::malloc(4 << 20);
+        const std::size_t mapped = mallinfo2().hblkhd - mappedBefore;
+        std::free(block);
+        std::_Exit(mapped >= std::size_t{4} << 20 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 #endif
 }
 
