@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace listvars {
 namespace {
 
@@ -29,28 +33,30 @@ constexpr std::size_t kOutgoingWindow = 5;
 
 bool isDigit(char byte) { return byte >= '0' && byte <= '9'; }
 
-constexpr std::uint64_t kEveryByte = 0x0101010101010101;
-constexpr std::uint64_t kLowSeven = 0x7F7F7F7F7F7F7F7F;
-
-// The 8 bytes at `bytes` as a number, the first in the lowest bits.
-inline std::uint64_t loadChunk(const char* bytes) {
-  std::uint64_t chunk = 0;
-  for (unsigned i = 0; i < 8; ++i) {
-    chunk |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+// Sets bit i of bits[k] where byte i of the 64 at `bytes` is
+// kMarkedBytes[k]. SSE2, which every x86-64 processor has, compares 16
+// bytes at once and gathers the results as 16 bits; elsewhere, byte by
+// byte.
+inline void markWord(const char* bytes, std::uint64_t (&bits)[kMarks]) {
+#if defined(__SSE2__)
+  for (unsigned at = 0; at < 64; at += 16) {
+    const __m128i chunk =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    for (std::size_t k = 0; k < kMarks; ++k) {
+      const __m128i equal =
+          _mm_cmpeq_epi8(chunk, _mm_set1_epi8(kMarkedBytes[k]));
+      bits[k] |=
+          std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(equal))}
+          << at;
+    }
   }
-  return chunk;
-}
-
-// One bit per byte of `chunk`, bit i for byte i, set where the byte is
-// `byte`. The top bit of each zero byte of the difference is found without
-// carries between bytes, then the eight top bits are gathered into the
-// highest byte of a product whose terms never overlap.
-inline std::uint64_t bytesEqualTo(std::uint64_t chunk, char byte) {
-  const std::uint64_t diff =
-      chunk ^ (kEveryByte * static_cast<unsigned char>(byte));
-  const std::uint64_t zeroTops =
-      ~(((diff & kLowSeven) + kLowSeven) | diff | kLowSeven);
-  return (zeroTops * 0x0002040810204081) >> 56;
+#else
+  for (unsigned at = 0; at < 64; ++at) {
+    for (std::size_t k = 0; k < kMarks; ++k) {
+      bits[k] |= std::uint64_t{bytes[at] == kMarkedBytes[k]} << at;
+    }
+  }
+#endif
 }
 
 // The position of the lowest set bit of a word that has one.
@@ -80,26 +86,18 @@ void markOperators(std::string_view section, RuleScratch& scratch) {
     if (mask.size() < words) mask.resize(words);
   }
   if (scratch.blanks.size() < words) scratch.blanks.resize(words);
-  const std::size_t chunks = (size + 7) / 8;
   for (std::size_t word = 0; word < words; ++word) {
-    std::uint64_t bits[kMarks] = {};
-    const std::size_t end = std::min(chunks, word * 8 + 8);
-    for (std::size_t chunk = word * 8; chunk < end; ++chunk) {
-      const std::size_t from = chunk * 8;
-      std::uint64_t bytes;
-      if (size - from >= 8) {
-        bytes = loadChunk(section.data() + from);
-      } else {
-        // The last chunk is padded with zero bytes, which are never marked.
-        char padded[8] = {};
-        std::copy_n(section.data() + from, size - from, padded);
-        bytes = loadChunk(padded);
-      }
-      const unsigned shift = 8 * (chunk % 8);
-      for (std::size_t k = 0; k < kMarks; ++k) {
-        bits[k] |= bytesEqualTo(bytes, kMarkedBytes[k]) << shift;
-      }
+    const std::size_t from = word * 64;
+    const char* bytes = section.data() + from;
+    // The last word is padded with zero bytes, which are never marked.
+    char padded[64];
+    if (size - from < 64) {
+      std::fill_n(padded, 64, '\0');
+      std::copy_n(bytes, size - from, padded);
+      bytes = padded;
     }
+    std::uint64_t bits[kMarks] = {};
+    markWord(bytes, bits);
     for (std::size_t k = 0; k < kMarks; ++k) scratch.masks[k][word] = bits[k];
     scratch.blanks[word] = 0;
   }
