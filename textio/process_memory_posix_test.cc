@@ -34,6 +34,7 @@ TEST(ProcessMemoryTest, ABlockOfMegabytesIsMappedAfterALargerOneWasFreed) {
 #if !defined(__GLIBC__) || defined(LISTVARS_OWN_ALLOCATOR)
   GTEST_SKIP() << "glibc's allocator is not the one in use";
 #else
+  const std::string style = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
@@ -47,6 +48,7 @@ TEST(ProcessMemoryTest, ABlockOfMegabytesIsMappedAfterALargerOneWasFreed) {
         std::_Exit(mapped >= std::size_t{4} << 20 ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
 #endif
 }
 
