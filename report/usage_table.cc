@@ -153,10 +153,10 @@ void UsageTable::consolidate(int threads,
   // interleave.
   rows_.reset(new PackedKey[total]);
   PackedKey* const rows = rows_.get();
-  // The rows are written in order, on large pages; the labels of the
-  // variable order below, written all over, keep small pages, where each
-  // fault clears 4 KiB and not 2 MiB.
-  preferLargePages(rows, total * sizeof(PackedKey));
+  // The merged rows keep small pages, as the labels of the variable order
+  // below do: cleared 2 MiB at a time by both threads at once, they cost a
+  // large run up to half a second of system time on a virtual machine that
+  // hands freed memory back to its host, which 4 KiB faults did not.
   std::size_t half =
       low >= total / 4 && low <= total - total / 4 ? low : total / 2;
   if (threads < 2) half = total;
