@@ -154,9 +154,9 @@ void UsageTable::consolidate(int threads,
   rows_.reset(new PackedKey[total]);
   PackedKey* const rows = rows_.get();
   // The merged rows keep small pages, as the labels of the variable order
-  // below do: cleared 2 MiB at a time by both threads at once, they cost a
-  // large run up to half a second of system time on a virtual machine that
-  // hands freed memory back to its host, which 4 KiB faults did not.
+  // below do: on a virtual machine that hands freed memory back to its
+  // host, clearing them 2 MiB at a time cost a 240 MB run up to 0.4 s more
+  // system time than 4 KiB faults did.
   std::size_t half =
       low >= total / 4 && low <= total - total / 4 ? low : total / 2;
   if (threads < 2) half = total;
