@@ -52,8 +52,12 @@ Key KeyEventDecoder::next(const KeyEvent& event) {
     return Key{Key::Kind::kChar, ch};
   }
   if (unit == 13) return Key{Key::Kind::kEnter};
-  if (unit == 8) return Key{Key::Kind::kBackspace};
-  if (unit < 32) return Key{Key::Kind::kIgnored};
+  // Ctrl+Backspace gives DEL, which erases as Backspace does.
+  if (unit == 8 || unit == 0x7F) return Key{Key::Kind::kBackspace};
+  // No other control character, C0 or C1, is ever typed into the name.
+  if (unit < 0x20 || (unit >= 0x80 && unit <= 0x9F)) {
+    return Key{Key::Kind::kIgnored};
+  }
   // A lone low surrogate stays a character of its own; it becomes "?" in
   // the code page.
   return Key{Key::Kind::kChar, unit};

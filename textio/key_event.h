@@ -29,13 +29,14 @@ struct KeyEvent {
 
 // Turns key records into typed keys. Key-down records with a character
 // count, and so does the release of Alt that carries one: Alt with a
-// number on the numeric keypad gives its character there. Enter (13) and
-// Backspace (8) are recognised and every other character below 32 is
-// ignored. A letter-row key (scan codes 16 to 25, 30 to 38, 44 to 50)
-// pressed with left Alt and no Ctrl is ignored; AltGr (right Alt, usually
-// with Left Ctrl) and Ctrl+Alt give their characters (€, @, {, Polish
-// letters). A surrogate pair, which comes as two records, gives one
-// character.
+// number on the numeric keypad gives its character there. Enter (13) is
+// recognised, and so is Backspace, both as 8 and as the DEL (127) that
+// Ctrl+Backspace gives; every other control character (below 32, and the
+// C1 controls 128 to 159) is ignored. A letter-row key (scan codes 16 to
+// 25, 30 to 38, 44 to 50) pressed with left Alt and no Ctrl is ignored;
+// AltGr (right Alt, usually with Left Ctrl) and Ctrl+Alt give their
+// characters (€, @, {, Polish letters). A surrogate pair, which comes as
+// two records, gives one character.
 class KeyEventDecoder {
  public:
   // Returns the key that `event` completes: kChar, kEnter or kBackspace,

@@ -64,7 +64,15 @@ TEST(KeyEventDecoderTest, ClassifiesSingleRecords) {
       {"Escape", down(27, 1), Key::Kind::kIgnored, 0},
       {"Ctrl+C", down(3, 46, KeyEvent::kLeftCtrl), Key::Kind::kIgnored, 0},
       {"a space", down(u' ', 57), Key::Kind::kChar, U' '},
-      {"DEL typed as a character", down(127, 0), Key::Kind::kChar, 127},
+      // Ctrl+Backspace is the Backspace key with DEL as its character.
+      {"Ctrl+Backspace", down(0x7F, 14, KeyEvent::kLeftCtrl, 0x08),
+       Key::Kind::kBackspace, 0},
+      {"Ctrl+Backspace, right Ctrl", down(0x7F, 14, KeyEvent::kRightCtrl, 0x08),
+       Key::Kind::kBackspace, 0},
+      {"DEL pasted", down(0x7F, 0), Key::Kind::kBackspace, 0},
+      {"the C1 control NEL", down(0x85, 0), Key::Kind::kIgnored, 0},
+      {"the C1 control CSI", down(0x9B, 0), Key::Kind::kIgnored, 0},
+      {"U+00A0, past the C1 controls", down(0xA0, 0), Key::Kind::kChar, 0xA0},
       {"an accented letter", down(u'\u00E9', 3), Key::Kind::kChar, U'\u00E9'},
       // Left Alt without Ctrl on the three letter rows is a shortcut,
       // whatever the character.
@@ -122,6 +130,29 @@ TEST(KeyEventDecoderTest, ClassifiesSingleRecords) {
     EXPECT_STREQ(kindName(key.kind), kindName(c.kind)) << c.what;
     if (c.kind == Key::Kind::kChar) {
       EXPECT_EQ(key.ch, c.ch) << c.what;
+    }
+  }
+}
+
+// Whatever the key and its modifiers, a control character never becomes
+// a typed character: Enter, Backspace (8 and DEL) or nothing.
+TEST(KeyEventDecoderTest, NoControlCharacterIsEverTyped) {
+  const unsigned long kStates[] = {0, KeyEvent::kLeftCtrl, KeyEvent::kRightCtrl,
+                                   KeyEvent::kShift, kAltGr};
+  for (char16_t unit = 1; unit <= 0x9F; ++unit) {
+    if (unit >= 0x20 && unit < 0x7F) continue;
+    for (unsigned long state : kStates) {
+      for (unsigned short scanCode : {0, 14, 28, 46}) {
+        KeyEventDecoder decoder;
+        const Key key = decoder.next(down(unit, scanCode, state));
+        const Key::Kind expected = unit == 13 ? Key::Kind::kEnter
+                                   : unit == 8 || unit == 0x7F
+                                       ? Key::Kind::kBackspace
+                                       : Key::Kind::kIgnored;
+        EXPECT_STREQ(kindName(key.kind), kindName(expected))
+            << "unit " << static_cast<int>(unit) << ", state " << state
+            << ", scan code " << scanCode;
+      }
     }
   }
 }
