@@ -752,10 +752,20 @@ TEST(NoTerminalTest, ReadsStandardInputAndWritesStandardOutput) {
 }
 
 // Standard input may bring the name in UTF-8 or, byte by byte, in
-// Windows-1252; either way the file opened is the one with the UTF-8 name.
-TEST(NoTerminalTest, OpensTheListingNamedInUtf8OrWindows1252) {
-  const char* const kInputs[] = {"caf\xC3\xA9\n\n", "caf\xE9\n\n"};
-  for (const char* input : kInputs) {
+// Windows-1252, and Windows tools write UTF-8 or UTF-16 with a byte-order
+// mark; every way, the file opened is the one with the UTF-8 name.
+TEST(NoTerminalTest, OpensTheListingNamedInUtf8OrWindows1252OrUtf16) {
+  using namespace std::string_literals;
+  const std::string kInputs[] = {
+      "caf\xC3\xA9\n\n",
+      "caf\xE9\n\n",
+      "\xEF\xBB\xBF"
+      "caf\xC3\xA9\r\n\r\n",
+      "\xFF\xFE"
+      "c\0a\0f\0\xE9\0\r\0\n\0\r\0\n\0"s,
+      "\xFE\xFF\0c\0a\0f\0\xE9\0\r\0\n\0\r\0\n"s,
+  };
+  for (const std::string& input : kInputs) {
     TempDir dir;
     writeBytes(dir.file("caf\xC3\xA9.txt"), "hello");
     writeBytes(dir.file("caf\xE9.txt"), "raw bytes");
@@ -763,7 +773,7 @@ TEST(NoTerminalTest, OpensTheListingNamedInUtf8OrWindows1252) {
     EXPECT_EQ(run.output.substr(0, kPlainPrompt.size() + 23),
               kPlainPrompt + "\ncaf\xC3\xA9.txt = 5  bytes.\n")
         << shownBytes(input);
-    EXPECT_NE(run.status, -1);
+    EXPECT_EQ(describeStatus(run.status), exitedWith(0)) << shownBytes(input);
   }
 }
 

@@ -16,7 +16,26 @@ constexpr char16_t kHighControls[32] = {
 
 constexpr char32_t kReplacementChar = 0xFFFD;
 
+constexpr HighHalf makeCp1252HighHalf() {
+  HighHalf half{};
+  for (int i = 0; i < 128; ++i) {
+    half[i] = i < 32 ? kHighControls[i] : static_cast<char32_t>(0x80 + i);
+  }
+  return half;
+}
+
+constexpr HighHalf kCp1252HighHalf = makeCp1252HighHalf();
+
+bool isHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+char32_t joinSurrogates(char32_t high, char32_t low) {
+  return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+}
+
 }  // namespace
+
+const HighHalf& cp1252HighHalf() { return kCp1252HighHalf; }
 
 char32_t decodeCp1252(unsigned char byte) {
   if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
@@ -115,7 +134,7 @@ void Utf8Decoder::feed(unsigned char byte, std::u32string& out) {
     lowest_ = byte == 0xF0 ? 0x90 : 0x80;
     highest_ = byte == 0xF4 ? 0x8F : 0xBF;
   } else {
-    out += decodeCp1252(byte);
+    out += fallbackOf(byte);
     return;
   }
   bytes_[0] = byte;
@@ -127,10 +146,92 @@ void Utf8Decoder::finish(std::u32string& out) {
 }
 
 void Utf8Decoder::flush(std::u32string& out) {
-  for (int i = 0; i < count_; ++i) out += decodeCp1252(bytes_[i]);
+  for (int i = 0; i < count_; ++i) out += fallbackOf(bytes_[i]);
   count_ = 0;
   lowest_ = 0x80;
   highest_ = 0xBF;
+}
+
+// Only bytes from 0x80 up are ever invalid.
+char32_t Utf8Decoder::fallbackOf(unsigned char byte) const {
+  return (*fallback_)[byte - 0x80];
+}
+
+std::optional<ByteOrder> utf16OrderOf(std::string_view bytes) {
+  if (bytes.size() < kUtf16MarkSize) return std::nullopt;
+  if (bytes[0] == '\xFF' && bytes[1] == '\xFE') return ByteOrder::kLittleEndian;
+  if (bytes[0] == '\xFE' && bytes[1] == '\xFF') return ByteOrder::kBigEndian;
+  return std::nullopt;
+}
+
+void Utf16Decoder::feed(unsigned char byte, std::u32string& out) {
+  if (!hasFirstByte_) {
+    firstByte_ = byte;
+    hasFirstByte_ = true;
+    return;
+  }
+  hasFirstByte_ = false;
+  const unsigned char low =
+      order_ == ByteOrder::kLittleEndian ? firstByte_ : byte;
+  const unsigned char high =
+      order_ == ByteOrder::kLittleEndian ? byte : firstByte_;
+  take(static_cast<char16_t>((high << 8) | low), out);
+}
+
+void Utf16Decoder::take(char16_t unit, std::u32string& out) {
+  if (high_ != 0) {
+    const char16_t high = high_;
+    high_ = 0;
+    if (isLowSurrogate(unit)) {
+      out += joinSurrogates(high, unit);
+      return;
+    }
+    out += kReplacementChar;  // a high half without its low half
+  }
+  if (isHighSurrogate(unit)) {
+    high_ = unit;
+  } else if (isLowSurrogate(unit)) {
+    out += kReplacementChar;
+  } else {
+    out += unit;
+  }
+}
+
+void Utf16Decoder::finish(std::u32string& out) {
+  if (high_ != 0 || hasFirstByte_) out += kReplacementChar;
+  high_ = 0;
+  hasFirstByte_ = false;
+}
+
+std::string convertUtf16ToCp1252(std::string_view bytes, ByteOrder order,
+                                 char32_t end, std::size_t& used) {
+  const std::size_t lowByte = order == ByteOrder::kLittleEndian ? 0 : 1;
+  const auto unitAt = [&](std::size_t at) -> char32_t {
+    return static_cast<unsigned char>(bytes[at + lowByte]) |
+           static_cast<unsigned char>(bytes[at + 1 - lowByte]) << 8;
+  };
+  std::string text;
+  text.reserve(bytes.size() / 2);
+  std::size_t at = 0;
+  while (at + 1 < bytes.size()) {
+    char32_t ch = unitAt(at);
+    std::size_t size = 2;
+    if (isHighSurrogate(ch) && at + 3 < bytes.size() &&
+        isLowSurrogate(unitAt(at + 2))) {
+      ch = joinSurrogates(ch, unitAt(at + 2));
+      size = 4;
+    }
+    if (ch == end) break;
+    // A lone surrogate has no byte in the code page: it becomes "?".
+    text += encodeCp1252(ch);
+    at += size;
+  }
+  if (at + 1 == bytes.size()) {
+    text += '?';  // an odd byte at the end, half a unit
+    at = bytes.size();
+  }
+  used = at;
+  return text;
 }
 
 }  // namespace listvars

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace listvars {
 namespace {
@@ -187,6 +189,144 @@ TEST(CodePageTest, DecodesUtf8ByteByByte) {
     EXPECT_EQ(out, c.expected)
         << showBytes(c.bytes) << "gave " << showChars(out);
     EXPECT_FALSE(decoder.pending());
+  }
+}
+
+TEST(CodePageTest, TheHighHalfIsTheTables) {
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    EXPECT_EQ(cp1252HighHalf()[byte - 0x80],
+              decodeCp1252(static_cast<unsigned char>(byte)))
+        << byte;
+  }
+}
+
+TEST(CodePageTest, ReadsTheBytesThatAreNotUtf8InTheFallback) {
+  HighHalf fallback;
+  for (int i = 0; i < 128; ++i) fallback[i] = 0x400 + i;
+  const struct {
+    std::string bytes;
+    std::u32string expected;
+  } kCases[] = {
+      {"caf\xC3\xA9", U"caf\u00E9"},
+      {"\x80\xFF", U"\u0400\u047F"},
+      {"\xE2\x82"
+       "A",
+       U"\u0462\u0402A"},
+      {"\xC3", U"\u0443"},
+  };
+  for (const auto& c : kCases) {
+    Utf8Decoder decoder(fallback);
+    std::u32string out;
+    for (char byte : c.bytes) {
+      decoder.feed(static_cast<unsigned char>(byte), out);
+    }
+    decoder.finish(out);
+    EXPECT_EQ(out, c.expected)
+        << showBytes(c.bytes) << "gave " << showChars(out);
+  }
+}
+
+TEST(CodePageTest, FindsTheUtf16ByteOrderMark) {
+  using namespace std::string_literals;
+  const struct {
+    std::string bytes;
+    std::optional<ByteOrder> order;
+  } kCases[] = {
+      {"\xFF\xFE", ByteOrder::kLittleEndian},
+      {"\xFF\xFE"
+       "a\0"s,
+       ByteOrder::kLittleEndian},
+      {"\xFE\xFF\0a"s, ByteOrder::kBigEndian},
+      {"\xFF", std::nullopt},
+      {"", std::nullopt},
+      {"\xEF\xBB\xBF", std::nullopt},
+      {"a\xFF\xFE", std::nullopt},
+      {"\xFE\xFE", std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(utf16OrderOf(c.bytes), c.order) << showBytes(c.bytes);
+  }
+}
+
+TEST(CodePageTest, DecodesUtf16ByteByByte) {
+  using namespace std::string_literals;
+  const struct {
+    std::string bytes;  // little-endian; the big-endian form is swapped
+    std::u32string expected;
+  } kCases[] = {
+      {"a\0b\0"s, U"ab"},
+      {"\xE9\0\xAC\x20"s, U"\u00E9\u20AC"},
+      {"\x3D\xD8\x00\xDE"s, U"\U0001F600"},
+      {"\xFF\xDB\xFF\xDF"s, U"\U0010FFFF"},
+      {"\x00\xDC"
+       "a\0"s,
+       U"\uFFFDa"},  // a lone low half
+      {"\x3D\xD8"
+       "a\0"s,
+       U"\uFFFDa"},  // a high half without its low half
+      {"\x3D\xD8\x3D\xD8\x00\xDE"s, U"\uFFFD\U0001F600"},
+      {"\x3D\xD8"s, U"\uFFFD"},  // cut short by the end
+      {"a\0b"s, U"a\uFFFD"},     // an odd byte at the end
+      {"\0\0"s, std::u32string(1, U'\0')},
+  };
+  for (const auto& c : kCases) {
+    for (ByteOrder order : {ByteOrder::kLittleEndian, ByteOrder::kBigEndian}) {
+      std::string bytes = c.bytes;
+      if (order == ByteOrder::kBigEndian) {
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+          std::swap(bytes[i], bytes[i + 1]);
+        }
+      }
+      Utf16Decoder decoder(order);
+      std::u32string out;
+      for (char byte : bytes) {
+        decoder.feed(static_cast<unsigned char>(byte), out);
+      }
+      decoder.finish(out);
+      EXPECT_EQ(out, c.expected)
+          << showBytes(bytes) << "gave " << showChars(out);
+      EXPECT_FALSE(decoder.pending());
+    }
+  }
+}
+
+TEST(CodePageTest, ConvertsUtf16ToWindows1252UpToAnEndCharacter) {
+  using namespace std::string_literals;
+  const struct {
+    std::string bytes;  // little-endian; the big-endian form is swapped
+    std::string expected;
+    std::size_t used;
+  } kCases[] = {
+      {"T\0r\0\r\0\n\0"s, "Tr\r\n", 8},
+      {"\xE9\0\xAC\x20\x53\x01\x81\0"s, "\xE9\x80\x9C\x81", 8},
+      // Characters that Windows-1252 lacks, a pair among them: one "?" each.
+      {"\x41\x01\x3D\xD8\x00\xDE\x1A\x04"s, "???", 8},
+      {"a\0\x00\xDC\x3D\xD8"
+       "b\0"s,
+       "a??b", 8},
+      {"a\0b"s, "a?", 3},
+      {""s, "", 0},
+      // The end character stops the conversion; its bytes are not used.
+      {"a\0\x1A\0b\0"s, "a", 2},
+      {"\x1A\0"s, "", 0},
+      // The byte 0x1A of another character (U+041A) is no end.
+      {"\x1A\x04"
+       "a\0"s,
+       "?a", 4},
+  };
+  for (const auto& c : kCases) {
+    for (ByteOrder order : {ByteOrder::kLittleEndian, ByteOrder::kBigEndian}) {
+      std::string bytes = c.bytes;
+      if (order == ByteOrder::kBigEndian) {
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+          std::swap(bytes[i], bytes[i + 1]);
+        }
+      }
+      std::size_t used = 99;
+      EXPECT_EQ(convertUtf16ToCp1252(bytes, order, 0x1A, used), c.expected)
+          << showBytes(bytes);
+      EXPECT_EQ(used, c.used) << showBytes(bytes);
+    }
   }
 }
 

@@ -91,8 +91,29 @@ class HandleByteSource final : public ByteSource {
   bool closed_ = false;
 };
 
+// How standard input's bytes that are not UTF-8 read: in the console's
+// input code page where the process has a console, since cmd's "echo" and
+// "type" write in it, and in Windows-1252 where it has none, or where that
+// code page is UTF-8 itself. A byte that the code page does not hold alone
+// (the first byte of a double-byte character) has U+FFFD.
+HighHalf consoleInputHighHalf() {
+  const UINT codePage = ::GetConsoleCP();
+  if (codePage == 0 || codePage == CP_UTF8) return cp1252HighHalf();
+  HighHalf half;
+  for (int i = 0; i < 128; ++i) {
+    const char byte = static_cast<char>(0x80 + i);
+    wchar_t unit = 0;
+    half[i] = ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, &byte, 1,
+                                    &unit, 1) == 1
+                  ? static_cast<char32_t>(unit)
+                  : U'\uFFFD';
+  }
+  return half;
+}
+
 struct StandardInput {
   HandleByteSource input{::GetStdHandle(STD_INPUT_HANDLE)};
+  HighHalf codePage = consoleInputHighHalf();
 };
 
 // The console of a process whose standard input is not a console: the
@@ -100,7 +121,7 @@ struct StandardInput {
 class StandardHandlesConsole final : private StandardInput,
                                      public StreamConsole {
  public:
-  StandardHandlesConsole() : StreamConsole(input, standardOutput()) {}
+  StandardHandlesConsole() : StreamConsole(input, standardOutput(), codePage) {}
 };
 
 // --- The console's setup, and its undoing ---------------------------------

@@ -5,8 +5,25 @@
 
 namespace listvars {
 
-StreamConsole::StreamConsole(ByteSource& input, ByteSink& output)
-    : input_(input), output_(output) {}
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
+
+bool startsAMark(std::string_view bytes) {
+  for (std::string_view mark :
+       {kUtf8Mark, kUtf16LittleEndianMark, kUtf16BigEndianMark}) {
+    if (mark.starts_with(bytes)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+StreamConsole::StreamConsole(ByteSource& input, ByteSink& output,
+                             const HighHalf& fallback)
+    : input_(input), output_(output), utf8_(fallback) {}
 
 void StreamConsole::printItem(std::string_view text) {
   if (text.empty()) return;
@@ -15,24 +32,65 @@ void StreamConsole::printItem(std::string_view text) {
 
 void StreamConsole::endLine() { output_.writeBytes("\n"); }
 
+void StreamConsole::takeFirstByte(unsigned char byte, std::u32string& chars) {
+  firstBytes_ += static_cast<char>(byte);
+  if (firstBytes_ == kUtf8Mark) {
+    form_ = Form::kUtf8;
+  } else if (firstBytes_ == kUtf16LittleEndianMark ||
+             firstBytes_ == kUtf16BigEndianMark) {
+    form_ = Form::kUtf16;
+    utf16_ = Utf16Decoder(firstBytes_ == kUtf16LittleEndianMark
+                              ? ByteOrder::kLittleEndian
+                              : ByteOrder::kBigEndian);
+  } else if (startsAMark(firstBytes_)) {
+    return;  // a mark may still come
+  } else {
+    // No mark: the bytes are the text's own.
+    form_ = Form::kUtf8;
+    for (char first : firstBytes_) {
+      utf8_.feed(static_cast<unsigned char>(first), chars);
+    }
+  }
+  firstBytes_.clear();
+}
+
+bool StreamConsole::readChars(std::u32string& chars) {
+  const ByteRead result = input_.readByte(ByteSource::kNoTimeout);
+  if (result.status != ByteRead::Status::kByte) {
+    // What was left open stands on its own.
+    for (char first : firstBytes_) {
+      utf8_.feed(static_cast<unsigned char>(first), chars);
+    }
+    firstBytes_.clear();
+    utf8_.finish(chars);
+    utf16_.finish(chars);
+    return false;
+  }
+  switch (form_) {
+    case Form::kUnknown:
+      takeFirstByte(result.byte, chars);
+      break;
+    case Form::kUtf8:
+      utf8_.feed(result.byte, chars);
+      break;
+    case Form::kUtf16:
+      utf16_.feed(result.byte, chars);
+      break;
+  }
+  return true;
+}
+
 std::string StreamConsole::inputField() {
   TypedLine line;
-  Utf8Decoder decoder;
   std::u32string chars;
   bool lineEnded = false;
   while (!lineEnded) {
     chars.clear();
-    const ByteRead result = input_.readByte(ByteSource::kNoTimeout);
-    if (result.status == ByteRead::Status::kByte) {
-      decoder.feed(result.byte, chars);
-    } else {
-      decoder.finish(chars);
-      lineEnded = true;
-    }
+    lineEnded = !readChars(chars);
     for (char32_t ch : chars) {
       if (ch == U'\n') {
         lineEnded = true;
-        break;  // a line feed is ASCII: nothing was decoded after it
+        break;  // a line feed ends what the last byte completed
       }
       if (ch == U'\r') continue;  // CR LF line ends lose their CR
       const Key key = keyForChar(ch);
@@ -47,6 +105,11 @@ std::string StreamConsole::inputField() {
   return line.firstField();
 }
 
-void StreamConsole::waitForKey() { input_.readByte(ByteSource::kNoTimeout); }
+void StreamConsole::waitForKey() {
+  const ByteRead first = input_.readByte(ByteSource::kNoTimeout);
+  if (form_ == Form::kUtf16 && first.status == ByteRead::Status::kByte) {
+    input_.readByte(ByteSource::kNoTimeout);
+  }
+}
 
 }  // namespace listvars
