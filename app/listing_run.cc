@@ -52,12 +52,12 @@ void processListing(std::string_view typedName, ReportForm form,
   file.openForInput(listingFileName);
   ListingText listing = file.readLine();
   file.close();
-  const std::string_view listingText = listing.view();
 
   console.printItem(listingFileName);
   console.printItem(kSizeEquals);
-  console.printNumber(static_cast<float>(textLength(listingText)),
-                      kSingleDigits);
+  // The bytes of the file that the text was read from, also where it was
+  // converted from UTF-16.
+  console.printNumber(static_cast<float>(listing.fileBytes()), kSingleDigits);
   console.printItem(kSizeUnit);
   console.endLine();
 

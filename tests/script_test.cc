@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/pty_session.h"
@@ -148,6 +149,55 @@ TEST(ScriptTest, AnArgumentThatIsNotUtf8IsReadAsWindows1252) {
   const CommandRun run = runWithArguments({"caf\xE9"}, dir.path());
   EXPECT_EQ(exitStatusOf(run), 0) << run.errors;
   EXPECT_TRUE(pathExists(dir.file("caf\xC3\xA9-Liste Variables.txt")));
+}
+
+// The UTF-16 form of `text` with its byte-order mark, as Notepad's
+// "Unicode" (little-endian) and "Unicode big endian" save it.
+std::string utf16Of(std::u16string_view text, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t unit : text) {
+    const char low = static_cast<char>(unit & 0xFF);
+    const char high = static_cast<char>(unit >> 8);
+    bytes += bigEndian ? high : low;
+    bytes += bigEndian ? low : high;
+  }
+  return bytes;
+}
+
+// A listing saved as UTF-16 gives the report of its Windows-1252 text, a
+// character that Windows-1252 lacks being "?"; the size line shows the
+// file's bytes.
+TEST(ScriptTest, AListingSavedAsUtf16GivesTheReportOfItsText) {
+  const std::string example = readBytes(kExamples + "line3.txt");
+  std::u16string wide(example.begin(), example.end());  // ASCII
+  wide +=
+      u"Translator 9.9: \u00E9t\u00E9\r\n  Rules:\r\n    \u00C9t==1 "
+      u"\U0001F600\u0416<2\r\n  Outgoing:\r\n    at \u20ACx,y\u0416\r\n";
+  const std::string narrow =
+      example +
+      "Translator 9.9: \xE9t\xE9\r\n  Rules:\r\n    \xC9t==1 ?\?<2\r\n"
+      "  Outgoing:\r\n    at \x80x,y?\r\n";
+  TempDir reference;
+  writeBytes(reference.file("x.txt"), narrow);
+  const CommandRun expected = runWithArguments({"x"}, reference.path());
+  ASSERT_EQ(exitStatusOf(expected), 0) << expected.errors;
+  const std::string expectedReport =
+      readBytes(reference.file("x-Liste Variables.txt"));
+  ASSERT_NE(expectedReport.find("\xC9t 009.009"), std::string::npos);
+
+  for (bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+    TempDir dir;
+    const std::string listing = utf16Of(wide, bigEndian);
+    writeBytes(dir.file("x.txt"), listing);
+    const CommandRun run = runWithArguments({"x.txt"}, dir.path());
+    EXPECT_EQ(exitStatusOf(run), 0) << run.errors;
+    const std::string sizeLine =
+        "x.txt = " + std::to_string(listing.size()) + "  bytes.\n";
+    EXPECT_EQ(run.output, sizeLine + expected.output.substr(
+                                         expected.output.find('\n') + 1));
+    EXPECT_EQ(readBytes(dir.file("x-Liste Variables.txt")), expectedReport);
+  }
 }
 
 TEST(ScriptTest, BadUsageGivesTwoAndTouchesNothing) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "textio/code_page.h"
 #include "textio/run_error.h"
 #include "textio/text.h"
 
@@ -23,6 +24,17 @@ bool cutAtMark(std::string& text, std::size_t from) {
   text.resize(
       static_cast<std::size_t>(static_cast<const char*>(mark) - text.data()));
   return true;
+}
+
+// The Windows-1252 text of `bytes`, a UTF-16 file that begins with the
+// byte-order mark for `order`, up to its first end-of-file mark; raises 62
+// when nothing comes before it.
+ListingText convertedListing(std::string_view bytes, ByteOrder order) {
+  std::size_t used = 0;
+  std::string text = convertUtf16ToCp1252(bytes.substr(kUtf16MarkSize), order,
+                                          kEndOfFileMark, used);
+  if (text.empty()) throw RunError(kInputPastEnd);
+  return ListingText(std::move(text), kUtf16MarkSize + used);
 }
 
 }  // namespace
@@ -61,6 +73,15 @@ ListingText TextFile::readLine() {
   // no more than the bytes before it.
   MappedBytes mapped = handle_.mapForReading(handle_.sizeHint());
   if (mapped.data() != nullptr) {
+    const std::string_view bytes(mapped.data(), mapped.size());
+    if (const auto order = utf16OrderOf(bytes)) {
+      atMark_ = true;
+      ListingText converted = convertedListing(bytes, *order);
+      // Bytes that another program cut off while they were converted read
+      // as zero bytes: no text is made of them.
+      if (!mapped.intact()) throw RunError(kDiskMediaError);
+      return converted;
+    }
     const void* mark =
         std::memchr(mapped.data(), kEndOfFileMark, mapped.size());
     const std::size_t size =
@@ -78,7 +99,12 @@ ListingText TextFile::readLine() {
     if (got == 0) break;
     const std::size_t from = text.size();
     text.append(block, 0, got);
-    atMark_ = cutAtMark(text, from);
+    // In UTF-16 a byte 26 may be half of another character.
+    if (!utf16OrderOf(text)) atMark_ = cutAtMark(text, from);
+  }
+  if (const auto order = utf16OrderOf(text)) {
+    atMark_ = true;
+    return convertedListing(text, *order);
   }
   if (text.empty()) throw RunError(kInputPastEnd);
   return ListingText(std::move(text));

@@ -15,18 +15,28 @@ namespace listvars {
 
 // The text that the file channel read: the file's mapped bytes up to the
 // first end-of-file mark, or, where a file cannot be mapped, those bytes
-// read into memory. It stays valid after the file is closed.
+// read into memory, or the Windows-1252 text converted from a file in
+// UTF-16. It stays valid after the file is closed.
 class ListingText {
  public:
   ListingText() = default;
-  explicit ListingText(std::string bytes) : owned_(std::move(bytes)) {}
+  explicit ListingText(std::string bytes) : owned_(std::move(bytes)) {
+    fileBytes_ = owned_.size();
+  }
+  // A text converted from the file's first `fileBytes` bytes.
+  ListingText(std::string text, std::size_t fileBytes)
+      : owned_(std::move(text)), fileBytes_(fileBytes) {}
   ListingText(MappedBytes mapped, std::size_t size)
-      : mapped_(std::move(mapped)), size_(size) {}
+      : mapped_(std::move(mapped)), size_(size), fileBytes_(size) {}
 
   std::string_view view() const {
     return mapped_.data() != nullptr ? std::string_view(mapped_.data(), size_)
                                      : std::string_view(owned_);
   }
+
+  // How many of the file's bytes the text was read from: its own size,
+  // unless it was converted.
+  std::size_t fileBytes() const { return fileBytes_; }
 
   // Gives back the memory of the bytes [begin, end), which the caller has
   // read and will not read again; only what is mapped can be given back.
@@ -42,6 +52,7 @@ class ListingText {
   MappedBytes mapped_;
   std::size_t size_ = 0;
   std::string owned_;
+  std::size_t fileBytes_ = 0;
 };
 
 class TextFile {
@@ -65,7 +76,11 @@ class TextFile {
   // 26 (the end-of-file mark); nothing after the mark is read. CR and LF
   // are ordinary bytes. Raises 62 when nothing comes before the end of the
   // file or a byte 26; 52 when the channel is closed, 54 when it is open
-  // for output; 7 when the text does not fit in memory.
+  // for output; 7 when the text does not fit in memory. A file that begins
+  // with a UTF-16 byte-order mark (as Notepad's "Unicode" and PowerShell
+  // write text) is first converted to Windows-1252, a character that
+  // Windows-1252 lacks becoming "?", and the mark 26 and these rules then
+  // apply to the converted text.
   ListingText readLine();
 
   // Writes the bytes of `text`, no line end. Raises 52 when closed, 54 when

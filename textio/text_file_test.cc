@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/error_of.h"
+#include "tests/shown_bytes.h"
 #include "tests/temp_dir.h"
 #include "textio/run_error.h"
 
@@ -41,6 +42,76 @@ TEST(TextFileTest, ReadsTheWholeFileUpToTheEndOfFileMark) {
     EXPECT_EQ(error, c.expected.empty() ? kInputPastEnd : 0) << c.content;
     EXPECT_EQ(text, c.expected) << c.content;
     file.close();
+  }
+}
+
+// Notepad's "Unicode" and PowerShell write UTF-16 with a byte-order mark:
+// the text is converted to Windows-1252, and only then cut at its first
+// mark 26; the size is the file's bytes that the text came from.
+TEST(TextFileTest, ConvertsAFileInUtf16) {
+  using namespace std::string_literals;
+  const struct {
+    std::string content;   // little-endian, after the byte-order mark
+    std::string expected;  // the text read; empty when 62 is raised
+    std::size_t fileBytes;
+  } kCases[] = {
+      {"T\0r\0\r\0\n\0A\0\xE9\0\n\0"s, "Tr\r\nA\xE9\n", 16},
+      // A character that Windows-1252 lacks is one "?", a pair too.
+      {"\xAC\x20\x41\x01\x3D\xD8\x00\xDE\x1A\x04"s, "\x80???", 12},
+      {"a\0\x1A\0b\0"s, "a", 4},
+      {"a\0b"s, "a?", 5},
+      {"\0\0"s, std::string(1, '\0'), 4},
+      {""s, "", 0},
+      {"\x1A\0a\0"s, "", 0},
+  };
+  TempDir dir;
+  for (const auto& c : kCases) {
+    for (bool bigEndian : {false, true}) {
+      std::string content = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+      for (std::size_t i = 0; i < c.content.size(); i += 2) {
+        if (bigEndian && i + 1 < c.content.size()) {
+          content += c.content[i + 1];
+          content += c.content[i];
+        } else {
+          content.append(c.content, i, 2);
+        }
+      }
+      writeBytes(dir.file("listing.txt"), content);
+      TextFile file;
+      file.openForInput(dir.file("listing.txt"));
+      std::string text;
+      std::size_t fileBytes = 0;
+      const int error = errorOf([&] {
+        const ListingText listing = file.readLine();
+        text = std::string(listing.view());
+        fileBytes = listing.fileBytes();
+      });
+      EXPECT_EQ(error, c.expected.empty() ? kInputPastEnd : 0)
+          << shownBytes(content);
+      EXPECT_EQ(text, c.expected) << shownBytes(content);
+      EXPECT_EQ(fileBytes, c.fileBytes) << shownBytes(content);
+      // The mark stays at the read position.
+      if (error == 0) {
+        EXPECT_EQ(errorOf([&] { file.readLine(); }), kInputPastEnd);
+      }
+      file.close();
+    }
+  }
+}
+
+// A text in Windows-1252 that merely starts like a UTF-16 mark is not one,
+// and is read as it is.
+TEST(TextFileTest, ReadsWhatOnlyLooksLikeAMarkAsItIs) {
+  for (const std::string content : {"\xFF", "\xFEx\xFF",
+                                    "\xEF\xBB\xBF"
+                                    "a"}) {
+    TempDir dir;
+    writeBytes(dir.file("listing.txt"), content);
+    TextFile file;
+    file.openForInput(dir.file("listing.txt"));
+    const ListingText listing = file.readLine();
+    EXPECT_EQ(listing.view(), content) << shownBytes(content);
+    EXPECT_EQ(listing.fileBytes(), content.size()) << shownBytes(content);
   }
 }
 
