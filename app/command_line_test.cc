@@ -106,7 +106,7 @@ TEST(CommandLineTest, HelpAndVersionGoToStandardOutput) {
   StringSink output;
   StringSink errors;
   EXPECT_EQ(runCommand(planCommand({U"-V"}), output, errors), kExitDone);
-  EXPECT_EQ(output.written, "listvars 1.1.0\n");
+  EXPECT_EQ(output.written, "listvars " LISTVARS_VERSION "\n");
 
   output.written.clear();
   EXPECT_EQ(runCommand(planCommand({U"--help"}), output, errors), kExitDone);

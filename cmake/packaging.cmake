@@ -14,14 +14,17 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "listvars developers")
 set(CPACK_STRIP_FILES ON)
 
+# The manual page takes the version from the project.
+configure_file(${listvars_packaging}/listvars.1.in ${CMAKE_BINARY_DIR}/listvars.1
+               @ONLY)
+
 if(WIN32)
   install(TARGETS listvars RUNTIME DESTINATION .)
   # Windows users read the texts with Notepad: CR LF line ends. The manual
   # page is set as plain UTF-8 text by groff, with a byte order mark so
   # that every Notepad reads it as UTF-8.
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-               ${listvars_packaging}/README-windows.txt
-               ${listvars_packaging}/listvars.1)
+               ${listvars_packaging}/README-windows.txt)
   file(READ ${listvars_packaging}/README-windows.txt listvars_readme)
   string(REPLACE "\n" "\r\n" listvars_readme "${listvars_readme}")
   file(WRITE ${CMAKE_BINARY_DIR}/README.txt "${listvars_readme}")
@@ -31,7 +34,7 @@ if(WIN32)
   endif()
   execute_process(
     COMMAND ${LISTVARS_GROFF} -t -man -Tutf8 -P-cbou -rHY=0
-            ${listvars_packaging}/listvars.1
+            ${CMAKE_BINARY_DIR}/listvars.1
     OUTPUT_VARIABLE listvars_manual
     RESULT_VARIABLE listvars_groff_status)
   if(NOT listvars_groff_status EQUAL 0)
@@ -58,7 +61,7 @@ else()
   configure_file(${listvars_packaging}/changelog.Debian.in
                  ${CMAKE_BINARY_DIR}/changelog.Debian @ONLY)
   set(listvars_compressed)
-  foreach(source ${listvars_packaging}/listvars.1
+  foreach(source ${CMAKE_BINARY_DIR}/listvars.1
                  ${CMAKE_BINARY_DIR}/changelog.Debian)
     get_filename_component(name ${source} NAME)
     set(target ${CMAKE_BINARY_DIR}/${name}.gz)

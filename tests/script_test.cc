@@ -220,7 +220,7 @@ TEST(ScriptTest, VersionAndHelp) {
   TempDir dir;
   const CommandRun version = runWithArguments({"--version"}, dir.path());
   EXPECT_EQ(exitStatusOf(version), 0);
-  EXPECT_EQ(version.output, "listvars 1.1.0\n");
+  EXPECT_EQ(version.output, "listvars " LISTVARS_VERSION "\n");
   const CommandRun help = runWithArguments({"-h"}, dir.path());
   EXPECT_EQ(exitStatusOf(help), 0);
   EXPECT_EQ(help.output.rfind("Usage : listvars", 0), 0u) << help.output;
