@@ -2,7 +2,7 @@
 # bin, its compressed manual page in man1 and its copyright and changelog in
 # share/doc/listvars, and `cpack -G DEB` builds a .deb that lintian accepts.
 # For Windows, the .zip holds listvars.exe, a README for its users and the
-# manual as plain text, the texts with CR LF line ends.
+# Windows manual, in French, as plain text, the texts with CR LF line ends.
 include(GNUInstallDirs)
 set(listvars_packaging ${CMAKE_CURRENT_LIST_DIR}/../packaging)
 
@@ -20,26 +20,17 @@ configure_file(${listvars_packaging}/listvars.1.in ${CMAKE_BINARY_DIR}/listvars.
 
 if(WIN32)
   install(TARGETS listvars RUNTIME DESTINATION .)
-  # Windows users read the texts with Notepad: CR LF line ends. The manual
-  # page is set as plain UTF-8 text by groff, with a byte order mark so
-  # that every Notepad reads it as UTF-8.
+  # Windows users read the texts with Notepad: CR LF line ends. The
+  # manual, in French, is UTF-8 with a byte order mark so that every
+  # Notepad reads it as UTF-8; it takes the version from the project.
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
                ${listvars_packaging}/README-windows.txt)
   file(READ ${listvars_packaging}/README-windows.txt listvars_readme)
   string(REPLACE "\n" "\r\n" listvars_readme "${listvars_readme}")
   file(WRITE ${CMAKE_BINARY_DIR}/README.txt "${listvars_readme}")
-  find_program(LISTVARS_GROFF groff)
-  if(NOT LISTVARS_GROFF)
-    message(FATAL_ERROR "groff (Debian: groff-base) sets the manual for the .zip")
-  endif()
-  execute_process(
-    COMMAND ${LISTVARS_GROFF} -t -man -Tutf8 -P-cbou -rHY=0
-            ${CMAKE_BINARY_DIR}/listvars.1
-    OUTPUT_VARIABLE listvars_manual
-    RESULT_VARIABLE listvars_groff_status)
-  if(NOT listvars_groff_status EQUAL 0)
-    message(FATAL_ERROR "groff could not set packaging/listvars.1")
-  endif()
+  configure_file(${listvars_packaging}/MANUAL-windows.txt.in
+                 ${CMAKE_BINARY_DIR}/MANUAL-windows.txt @ONLY)
+  file(READ ${CMAKE_BINARY_DIR}/MANUAL-windows.txt listvars_manual)
   string(REPLACE "\n" "\r\n" listvars_manual "${listvars_manual}")
   string(ASCII 239 187 191 listvars_byte_order_mark)
   file(WRITE ${CMAKE_BINARY_DIR}/MANUAL.txt
