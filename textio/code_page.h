@@ -44,11 +44,12 @@ std::u16string convertCp1252ToUtf16(std::string_view text);
 
 // The characters of the bytes 0x80 to 0xFF in a code page of one byte a
 // character, by byte - 0x80; the bytes below 0x80 are ASCII in every code
-// page that the program reads. A byte that the code page leaves undefined
-// has U+FFFD.
+// page that the program reads. A byte that is no character on its own in
+// the code page has U+FFFD, which Windows-1252 lacks.
 using HighHalf = std::array<char32_t, 128>;
 
-// Windows-1252's high half, as decodeCp1252 gives it.
+// Windows-1252's high half, as decodeCp1252 gives it (its five undefined
+// bytes are the C1 controls of the same value).
 const HighHalf& cp1252HighHalf();
 
 // Decodes UTF-8 one byte at a time. A byte that is not part of a valid

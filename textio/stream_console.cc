@@ -8,15 +8,10 @@ namespace listvars {
 namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
-constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 
+// Whether `bytes`, shorter than a whole mark, may be the start of one.
 bool startsAMark(std::string_view bytes) {
-  for (std::string_view mark :
-       {kUtf8Mark, kUtf16LittleEndianMark, kUtf16BigEndianMark}) {
-    if (mark.starts_with(bytes)) return true;
-  }
-  return false;
+  return kUtf8Mark.starts_with(bytes) || bytes == "\xFF" || bytes == "\xFE";
 }
 
 }  // namespace
@@ -36,12 +31,9 @@ void StreamConsole::takeFirstByte(unsigned char byte, std::u32string& chars) {
   firstBytes_ += static_cast<char>(byte);
   if (firstBytes_ == kUtf8Mark) {
     form_ = Form::kUtf8;
-  } else if (firstBytes_ == kUtf16LittleEndianMark ||
-             firstBytes_ == kUtf16BigEndianMark) {
+  } else if (const auto order = utf16OrderOf(firstBytes_)) {
     form_ = Form::kUtf16;
-    utf16_ = Utf16Decoder(firstBytes_ == kUtf16LittleEndianMark
-                              ? ByteOrder::kLittleEndian
-                              : ByteOrder::kBigEndian);
+    utf16_ = Utf16Decoder(*order);
   } else if (startsAMark(firstBytes_)) {
     return;  // a mark may still come
   } else {
