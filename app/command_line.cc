@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "app/error_messages.h"
 #include "app/main_dialogue.h"
 #include "textio/code_page.h"
 #include "textio/text_file.h"
@@ -72,6 +73,7 @@ constexpr std::string_view kHelpHint =
 constexpr std::string_view kProgramPrefix = "listvars: ";
 constexpr std::string_view kUnknownOption = "option inconnue : ";
 constexpr std::string_view kNoName = "aucun NOM de listing";
+constexpr std::string_view kReportSkipped = ": rapport de listvars, ignoré\n";
 
 constexpr std::u32string_view kListingSuffix = U".txt";
 
@@ -95,11 +97,21 @@ bool endsWith(std::u32string_view text, std::u32string_view suffix) {
          text.substr(text.size() - suffix.size()) == suffix;
 }
 
-std::string typedNameOf(std::u32string_view argument) {
+NamedListing namedListingOf(std::u32string_view argument) {
   if (endsWith(argument, kListingSuffix)) {
     argument.remove_suffix(kListingSuffix.size());
   }
-  return encodeCp1252(argument);
+  return NamedListing{encodeCp1252(argument), utf8Of(argument)};
+}
+
+// The file of `listing` that is a report of listvars, as the user named
+// it; empty when there is none. The name itself may end as a report does
+// ("a-Liste Variables.csv"), or the listing's file name that it gives
+// ("a-Liste Variables" gives "a-Liste Variables.txt").
+std::string reportNamedBy(const NamedListing& listing) {
+  if (isReportFileName(listing.shownName)) return listing.shownName;
+  const std::string listingFile = listingFileNameOf(listing.shownName);
+  return isReportFileName(listingFile) ? listingFile : std::string();
 }
 
 void reportBadUsage(std::string_view problem, ByteSink& errors) {
@@ -113,16 +125,28 @@ int runListings(const CommandPlan& plan, ByteSink& output, ByteSink& errors) {
   NoInput noInput;
   StreamConsole console(noInput, output);
   int status = kExitDone;
-  for (const std::string& typedName : plan.typedNames) {
-    // A file of its own for each listing: one that a failure left open is
-    // released before the next listing.
+  for (const NamedListing& listing : plan.listings) {
+    // A report of an earlier run is no listing, and its own report would
+    // be one more file to take for a listing the next time.
+    const std::string report = reportNamedBy(listing);
+    if (!report.empty()) {
+      errors.writeBytes(std::string(kProgramPrefix) + report +
+                        std::string(kReportSkipped));
+      continue;
+    }
+    // A file of its own for each listing: what a failure left open or
+    // unfinished is released before the next listing.
     TextFile file;
-    const int number = runGuarded(
-        [&] { processListing(typedName, plan.form, console, file); });
+    RunFile at = RunFile::kListing;
+    const int number = runGuarded([&] {
+      processListing(listing.typedName, plan.form, console, file, at);
+    });
+    file.abandon();
     if (number == 0) continue;
-    errors.writeBytes(std::string(kProgramPrefix) +
-                      convertCp1252ToUtf8(listingFileNameOf(typedName)) + ": " +
-                      convertCp1252ToUtf8(errorMessageOf(number)) + "\n");
+    const std::string failedFile =
+        at == RunFile::kReport ? reportFileNameOf(listing.shownName, plan.form)
+                               : listingFileNameOf(listing.shownName);
+    errors.writeBytes(errorLineOf(failedFile, number));
     if (number >= kFirstFatalError) return kExitFatalError;
     status = kExitHandledError;
   }
@@ -139,7 +163,7 @@ CommandPlan planCommand(const std::vector<std::u32string>& arguments) {
   bool optionsEnded = false;
   for (const std::u32string& argument : arguments) {
     if (optionsEnded || argument.size() < 2 || argument[0] != U'-') {
-      plan.typedNames.push_back(typedNameOf(argument));
+      plan.listings.push_back(namedListingOf(argument));
     } else if (argument == U"--") {
       optionsEnded = true;
     } else if (argument == U"--csv") {
@@ -158,7 +182,7 @@ CommandPlan planCommand(const std::vector<std::u32string>& arguments) {
     plan.kind = CommandKind::kHelp;
   } else if (version) {
     plan.kind = CommandKind::kVersion;
-  } else if (plan.typedNames.empty()) {
+  } else if (plan.listings.empty()) {
     plan.kind = CommandKind::kBadUsage;
     plan.problem = std::string(kNoName);
   } else {
