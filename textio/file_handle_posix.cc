@@ -202,6 +202,9 @@ int createExclusive(const std::string& name) {
 }  // namespace
 
 int FileHandle::releaseNative(std::intptr_t native) noexcept {
+  // A mapping of the file keeps its open file, and so its lock, alive past
+  // the close: the lock goes first, so that a closed file is never held.
+  ::flock(descriptorOf(native), LOCK_UN);
   // After EINTR the descriptor is released all the same.
   if (::close(descriptorOf(native)) != 0 && errno != EINTR) {
     return errorNumberFor(errno, std::string());

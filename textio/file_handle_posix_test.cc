@@ -94,6 +94,24 @@ TEST(FileHandlePosixTest, TheChannelHoldsItsFileExclusively) {
   ::close(other);
 }
 
+// The listing's text outlives the file, mapped: the file is no longer held
+// once closed, so that a report that is the same file (a hard link) can be
+// held in its turn.
+TEST(FileHandlePosixTest, AClosedListingIsNotHeldWhileItsTextLives) {
+  TempDir dir;
+  const std::string name = dir.file("mapped.txt");
+  writeBytes(name, std::string(1u << 20, 'x'));
+  TextFile file;
+  file.openForInput(name);
+  const ListingText text = file.readLine();
+  file.close();
+  const int other = ::open(name.c_str(), O_RDONLY);
+  ASSERT_GE(other, 0);
+  EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  ::close(other);
+  EXPECT_EQ(text.view().size(), 1u << 20);
+}
+
 // The program's names are Windows-1252; the system sees them in UTF-8,
 // undefined bytes included.
 TEST(FileHandlePosixTest, NamesReachTheSystemInUtf8) {
