@@ -139,11 +139,11 @@ wchar_t gUnfinishedName[kLongestName];
 
 void pauseBriefly() { ::Sleep(1); }
 
-// Marks the open file `handle` to be removed when its last handle closes;
-// false when the system refuses.
-bool removeOnClose(HANDLE handle) {
+// Marks the open file `handle` to be removed when its last handle closes,
+// or, with `remove` false, to be kept; false when the system refuses.
+bool removeOnClose(HANDLE handle, bool remove = true) {
   FILE_DISPOSITION_INFO disposition{};
-  disposition.DeleteFile = TRUE;
+  disposition.DeleteFile = remove ? TRUE : FALSE;
   return ::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
                                       sizeof disposition) != 0;
 }
@@ -229,6 +229,9 @@ ReplacementFile ReplacementFile::prepare(const std::string& name) {
       }
       raiseFor(code, wideTemporary);
     }
+    // Until it takes its name, the file goes with its handle, however the
+    // process ends: Task Manager's End Task included, which runs nothing.
+    removeOnClose(handle);
     if (registered) gUnfinished.publish();
     file.output_ = FileHandle(nativeOf(handle), true);
     file.temporary_ = std::move(temporary);
@@ -260,7 +263,8 @@ void ReplacementFile::commit() {
   if (!mine) {
     // A control event removed the file: the process is ending.
     code = ERROR_FILE_NOT_FOUND;
-  } else if (!::MoveFileExW(wideTemporary.c_str(), wide.c_str(),
+  } else if (!removeOnClose(handle, false) ||
+             !::MoveFileExW(wideTemporary.c_str(), wide.c_str(),
                             MOVEFILE_REPLACE_EXISTING)) {
     // Renamed while open: the handle shares removal, as a rename needs.
     code = ::GetLastError();

@@ -204,6 +204,26 @@ TEST(FileHandleWin32Test, OutputEmptiesAnOlderLongerFile) {
   EXPECT_EQ(readBytes(name), "new\r\n");
 }
 
+// A listing is read, not mapped: once closed, its file is free for any
+// change, even while its text lives. (The system refuses to cut short a
+// file that has a mapped view.)
+TEST(FileHandleWin32Test, AListingIsReadNotMapped) {
+  TempDir dir;
+  const std::string name = dir.file("listing.txt");
+  writeBytes(name, std::string(3u << 20, 'x'));
+  TextFile file;
+  file.openForInput(name);
+  const ListingText text = file.readLine();
+  file.close();
+  const HANDLE other =
+      ::CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(::SetEndOfFile(other)) << ::GetLastError();
+  ::CloseHandle(other);
+  EXPECT_EQ(text.view(), std::string(3u << 20, 'x'));
+}
+
 // A device is neither read as a listing nor written into as a report, and
 // never replaced.
 TEST(FileHandleWin32Test, ADeviceIsNeitherListingNorReport) {
