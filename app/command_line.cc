@@ -104,10 +104,14 @@ bool endsWith(std::u32string_view text, std::u32string_view suffix) {
 }
 
 NamedListing namedListingOf(std::u32string_view argument) {
+  NamedListing listing;
+  listing.argument = utf8Of(argument);
   if (endsWith(argument, kListingSuffix)) {
     argument.remove_suffix(kListingSuffix.size());
   }
-  return NamedListing{encodeCp1252(argument), utf8Of(argument)};
+  listing.typedName = encodeCp1252(argument);
+  listing.shownName = utf8Of(argument);
+  return listing;
 }
 
 // The file of `listing` that is a report of listvars, as the user named
@@ -115,7 +119,7 @@ NamedListing namedListingOf(std::u32string_view argument) {
 // ("a-Liste Variables.csv"), or the listing's file name that it gives
 // ("a-Liste Variables" gives "a-Liste Variables.txt").
 std::string reportNamedBy(const NamedListing& listing) {
-  if (isReportFileName(listing.shownName)) return listing.shownName;
+  if (isReportFileName(listing.argument)) return listing.argument;
   const std::string listingFile = listingFileNameOf(listing.shownName);
   return isReportFileName(listingFile) ? listingFile : std::string();
 }

@@ -24,6 +24,7 @@ enum class CommandKind { kDialogue, kListings, kHelp, kVersion, kBadUsage };
 struct NamedListing {
   std::string typedName;  // in Windows-1252, as a typed name
   std::string shownName;  // in UTF-8: the argument's own characters
+  std::string argument;   // in UTF-8, as given, ".txt" included
 };
 
 struct CommandPlan {

@@ -244,6 +244,8 @@ TEST(CommandLineTest, ReportsOfListvarsAreSkipped) {
       {name + U"-Liste Variables.csv", a + "-Liste Variables.csv"},
       {U"missing-Liste Variables", "missing-Liste Variables.txt"},
   };
+  // A listing whose name merely holds a report's suffix is read.
+  writeBytes(a + "-Liste Variables.csv.txt", kListing);
   for (const auto& c : kCases) {
     StringSink output;
     StringSink errors;
@@ -265,6 +267,13 @@ TEST(CommandLineTest, ReportsOfListvarsAreSkipped) {
   EXPECT_EQ(readBytes(a + "-Liste Variables.csv"), "an older report");
   EXPECT_NE(readBytes(a + "-Liste Variables.txt"), "an older report");
   EXPECT_FALSE(pathExists(a + "-Liste Variables-Liste Variables.txt"));
+
+  errors.written.clear();
+  EXPECT_EQ(runCommand(planCommand({name + U"-Liste Variables.csv.txt"}),
+                       output, errors),
+            kExitDone);
+  EXPECT_EQ(errors.written, "");
+  EXPECT_TRUE(pathExists(a + "-Liste Variables.csv-Liste Variables.txt"));
 }
 
 }  // namespace
