@@ -311,9 +311,10 @@ void ReplacementFile::commit() {
     registered_ = false;
     temporary_.clear();
   }
-  if (older_.isOpen())
+  if (older_.isOpen()) {
     FileHandle::releaseNative(
         std::exchange(older_.native_, FileHandle::kClosed));
+  }
   if (error != 0) raiseFor(error, systemName);
 }
 

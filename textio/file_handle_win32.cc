@@ -254,9 +254,10 @@ void ReplacementFile::commit() {
   }
   // The older file is let go just before it is replaced: the system
   // replaces no file that is open.
-  if (older_.isOpen())
+  if (older_.isOpen()) {
     FileHandle::releaseNative(
         std::exchange(older_.native_, FileHandle::kClosed));
+  }
   const HANDLE handle = handleOf(output_.native_);
   const bool mine = !registered_ || gUnfinished.beginCommit(pauseBriefly);
   DWORD code = 0;
@@ -266,7 +267,8 @@ void ReplacementFile::commit() {
   } else if (!removeOnClose(handle, false) ||
              !::MoveFileExW(wideTemporary.c_str(), wide.c_str(),
                             MOVEFILE_REPLACE_EXISTING)) {
-    // Renamed while open: the handle shares removal, as a rename needs.
+    // The file is renamed while open (its handle shares removal, as a
+    // rename needs); refused, it goes with its handle once more.
     code = ::GetLastError();
     removeOnClose(handle);
   }

@@ -144,7 +144,7 @@ void TextFile::abandon() noexcept {
   if (handle_.isOpen()) {
     try {
       handle_.close();
-    } catch (const RunError&) {
+    } catch (...) {
       // Released all the same.
     }
   }
