@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "app/error_messages.h"
 #include "app/main_dialogue.h"
 #include "textio/code_page.h"
 #include "textio/text_file.h"
@@ -36,8 +37,14 @@ constexpr std::string_view kUsage =
     "le\n"
     "nombre de TRANSLATOR, le nombre de variables et le nom du rapport. Un\n"
     "listing en erreur donne une ligne sur la sortie d'erreur,\n"
-    "« listvars: <fichier>: <message> », et les suivants sont traités quand "
-    "même.\n"
+    "« listvars: <fichier>: <ce qui ne va pas> (erreur <numéro>) », où le\n"
+    "fichier est celui qui a échoué, le listing ou le rapport, et les "
+    "suivants\n"
+    "sont traités quand même. Un NOM dont le fichier est un rapport de "
+    "listvars\n"
+    "(« -Liste Variables.txt » ou « -Liste Variables.csv ») est ignoré.\n"
+    "Le rapport ne remplace l'ancien qu'une fois complet : une exécution qui\n"
+    "échoue ou qui est interrompue laisse l'ancien rapport tel quel.\n"
     "\n"
     "Options :\n"
     "  --csv          écrit le rapport dans « NOM-Liste Variables.csv » : "
@@ -72,6 +79,7 @@ constexpr std::string_view kHelpHint =
 constexpr std::string_view kProgramPrefix = "listvars: ";
 constexpr std::string_view kUnknownOption = "option inconnue : ";
 constexpr std::string_view kNoName = "aucun NOM de listing";
+constexpr std::string_view kReportSkipped = ": rapport de listvars, ignoré\n";
 
 constexpr std::u32string_view kListingSuffix = U".txt";
 
@@ -95,11 +103,25 @@ bool endsWith(std::u32string_view text, std::u32string_view suffix) {
          text.substr(text.size() - suffix.size()) == suffix;
 }
 
-std::string typedNameOf(std::u32string_view argument) {
+NamedListing namedListingOf(std::u32string_view argument) {
+  NamedListing listing;
+  listing.argument = utf8Of(argument);
   if (endsWith(argument, kListingSuffix)) {
     argument.remove_suffix(kListingSuffix.size());
   }
-  return encodeCp1252(argument);
+  listing.typedName = encodeCp1252(argument);
+  listing.shownName = utf8Of(argument);
+  return listing;
+}
+
+// The file of `listing` that is a report of listvars, as the user named
+// it; empty when there is none. The name itself may end as a report does
+// ("a-Liste Variables.csv"), or the listing's file name that it gives
+// ("a-Liste Variables" gives "a-Liste Variables.txt").
+std::string reportNamedBy(const NamedListing& listing) {
+  if (isReportFileName(listing.argument)) return listing.argument;
+  const std::string listingFile = listingFileNameOf(listing.shownName);
+  return isReportFileName(listingFile) ? listingFile : std::string();
 }
 
 void reportBadUsage(std::string_view problem, ByteSink& errors) {
@@ -113,16 +135,28 @@ int runListings(const CommandPlan& plan, ByteSink& output, ByteSink& errors) {
   NoInput noInput;
   StreamConsole console(noInput, output);
   int status = kExitDone;
-  for (const std::string& typedName : plan.typedNames) {
-    // A file of its own for each listing: one that a failure left open is
-    // released before the next listing.
+  for (const NamedListing& listing : plan.listings) {
+    // A report of an earlier run is no listing, and its own report would
+    // be one more file to take for a listing the next time.
+    const std::string report = reportNamedBy(listing);
+    if (!report.empty()) {
+      errors.writeBytes(std::string(kProgramPrefix) + report +
+                        std::string(kReportSkipped));
+      continue;
+    }
+    // A file of its own for each listing: what a failure left open or
+    // unfinished is released before the next listing.
     TextFile file;
-    const int number = runGuarded(
-        [&] { processListing(typedName, plan.form, console, file); });
+    RunFile at = RunFile::kListing;
+    const int number = runGuarded([&] {
+      processListing(listing.typedName, plan.form, console, file, at);
+    });
+    file.abandon();
     if (number == 0) continue;
-    errors.writeBytes(std::string(kProgramPrefix) +
-                      convertCp1252ToUtf8(listingFileNameOf(typedName)) + ": " +
-                      convertCp1252ToUtf8(errorMessageOf(number)) + "\n");
+    const std::string failedFile =
+        at == RunFile::kReport ? reportFileNameOf(listing.shownName, plan.form)
+                               : listingFileNameOf(listing.shownName);
+    errors.writeBytes(errorLineOf(failedFile, number));
     if (number >= kFirstFatalError) return kExitFatalError;
     status = kExitHandledError;
   }
@@ -139,7 +173,7 @@ CommandPlan planCommand(const std::vector<std::u32string>& arguments) {
   bool optionsEnded = false;
   for (const std::u32string& argument : arguments) {
     if (optionsEnded || argument.size() < 2 || argument[0] != U'-') {
-      plan.typedNames.push_back(typedNameOf(argument));
+      plan.listings.push_back(namedListingOf(argument));
     } else if (argument == U"--") {
       optionsEnded = true;
     } else if (argument == U"--csv") {
@@ -158,7 +192,7 @@ CommandPlan planCommand(const std::vector<std::u32string>& arguments) {
     plan.kind = CommandKind::kHelp;
   } else if (version) {
     plan.kind = CommandKind::kVersion;
-  } else if (plan.typedNames.empty()) {
+  } else if (plan.listings.empty()) {
     plan.kind = CommandKind::kBadUsage;
     plan.problem = std::string(kNoName);
   } else {

@@ -19,12 +19,19 @@ inline constexpr int kExitBadUsage = 2;
 // What the arguments ask for.
 enum class CommandKind { kDialogue, kListings, kHelp, kVersion, kBadUsage };
 
+// A listing that the command line names, without the ".txt" that it may
+// have ended in.
+struct NamedListing {
+  std::string typedName;  // in Windows-1252, as a typed name
+  std::string shownName;  // in UTF-8: the argument's own characters
+  std::string argument;   // in UTF-8, as given, ".txt" included
+};
+
 struct CommandPlan {
   CommandKind kind = CommandKind::kDialogue;
   ReportForm form = ReportForm::kText;
-  // For kListings: the listings' names in Windows-1252, each without the
-  // ".txt" that it may have ended in, in the order given.
-  std::vector<std::string> typedNames;
+  // For kListings: the listings' names, in the order given.
+  std::vector<NamedListing> listings;
   // For kBadUsage: what is wrong, in UTF-8, as the first line of the
   // message.
   std::string problem;
@@ -43,13 +50,16 @@ CommandPlan planCommand(const std::vector<std::u32string>& arguments);
 
 // Carries out `plan`, which is not kDialogue: writes the usage or the
 // version to `output`, or handles every listing of the plan in turn, its
-// console lines to `output` as UTF-8. A listing that fails gets one line on
-// `errors`, "listvars: <listing file name>: <message>", and the next one is
-// handled all the same. Returns the exit status: kExitDone when every
-// listing gave its report (and for the usage and the version),
-// kExitHandledError when at least one failed, kExitBadUsage for bad usage
-// (with its message on `errors`), and kExitFatalError at once after a fatal
-// error number.
+// console lines to `output` as UTF-8. A name whose file is a report of
+// listvars (isReportFileName) is skipped with one line on `errors`,
+// "listvars: <file>: rapport de listvars, ignoré". A listing that fails
+// gets one line on `errors` (errorLineOf) naming the file whose operation
+// failed, the report or the listing, as the user gave it, and the next one
+// is handled all the same. Returns the exit status: kExitDone when every
+// listing gave its report (and for the usage and the version; a skipped
+// report counts for nothing), kExitHandledError when at least one failed,
+// kExitBadUsage for bad usage (with its message on `errors`), and
+// kExitFatalError at once after a fatal error number.
 int runCommand(const CommandPlan& plan, ByteSink& output, ByteSink& errors);
 
 }  // namespace listvars

@@ -74,7 +74,36 @@ TEST(CommandLineTest, ArgumentsGiveTheirPlan) {
     const CommandPlan plan = planCommand(c.arguments);
     EXPECT_EQ(plan.kind, c.kind) << describe(c.arguments);
     EXPECT_EQ(plan.form, c.form) << describe(c.arguments);
-    EXPECT_EQ(plan.typedNames, c.names) << describe(c.arguments);
+    std::vector<std::string> names;
+    for (const NamedListing& listing : plan.listings) {
+      names.push_back(listing.typedName);
+    }
+    EXPECT_EQ(names, c.names) << describe(c.arguments);
+  }
+}
+
+// The name that error lines show is the argument's own, in UTF-8, even
+// where Windows-1252 lacks its characters.
+TEST(CommandLineTest, ANameIsShownAsItWasGiven) {
+  const struct {
+    std::u32string argument;
+    const char* typed;  // Windows-1252
+    const char* shown;  // UTF-8
+  } kCases[] = {
+      {U"line3.txt", "line3", "line3"},
+      {U"caf\u00E9", "caf\xE9", "caf\xC3\xA9"},
+      {U"\u0141\u00F3d\u017A.txt",
+       "?\xF3"
+       "d?",
+       "\xC5\x81\xC3\xB3"
+       "d\xC5\xBA"},
+      {U"\u540D", "?", "\xE5\x90\x8D"},
+  };
+  for (const auto& c : kCases) {
+    const CommandPlan plan = planCommand({c.argument});
+    ASSERT_EQ(plan.listings.size(), 1u) << describe({c.argument});
+    EXPECT_EQ(plan.listings[0].typedName, c.typed) << describe({c.argument});
+    EXPECT_EQ(plan.listings[0].shownName, c.shown) << describe({c.argument});
   }
 }
 
@@ -120,6 +149,10 @@ TEST(CommandLineTest, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(errors.written, "");
 }
 
+const std::string kBadName =
+    "nom vide, ou contenant * ou ?, ou un caract\xC3\xA8re absent de "
+    "Windows-1252";
+
 const std::string kListing =
     "Translator 1.1:\n"
     "  Rules:\n"
@@ -156,13 +189,17 @@ TEST(CommandLineTest, EachListingIsHandledAndAFailureDoesNotStopTheOthers) {
                                 lines + c + "-Liste Variables.txt\n");
   EXPECT_EQ(errors.written,
             "listvars: " + missing +
-                ".txt: Fichier non-trouv\xC3\xA9 :inexistant ou mal "
-                "orthographi\xC3\xA9. \n"
+                ".txt: fichier introuvable : inexistant ou mal "
+                "orthographi\xC3\xA9 (erreur 53)\n"
                 "listvars: " +
                 noDirectory +
-                ".txt: Chemin d'acc\xC3\xA8s au fichier incorrect !\n"
-                "listvars: *.txt: Erreur :  64 \n"
-                "listvars: .txt: Erreur :  64 \n");
+                ".txt: chemin d'acc\xC3\xA8s au fichier incorrect (erreur "
+                "76)\n"
+                "listvars: *.txt: " +
+                kBadName +
+                " (erreur 64)\n"
+                "listvars: .txt: " +
+                kBadName + " (erreur 64)\n");
   EXPECT_TRUE(pathExists(a + "-Liste Variables.txt"));
   EXPECT_TRUE(pathExists(c + "-Liste Variables.txt"));
   EXPECT_FALSE(pathExists(missing + "-Liste Variables.txt"));
@@ -185,6 +222,58 @@ TEST(CommandLineTest, EveryListingThatWorksGivesZero) {
             "B2;001.001\r\n"
             "C3;001.001\r\n");
   EXPECT_FALSE(pathExists(a + "-Liste Variables.txt"));
+}
+
+// Reports of listvars are no listings: a name that gives one is skipped
+// with one line, and changes nothing else, the exit status included.
+TEST(CommandLineTest, ReportsOfListvarsAreSkipped) {
+  TempDir dir;
+  const std::string a = dir.file("a");
+  writeBytes(a + ".txt", kListing);
+  const std::u32string name(a.begin(), a.end());
+  for (const ReportForm form : kReportForms) {
+    const std::string suffix(reportSuffixOf(form));
+    writeBytes(a + suffix, "an older report");
+  }
+  const struct {
+    std::u32string argument;
+    std::string shown;
+  } kCases[] = {
+      {name + U"-Liste Variables", a + "-Liste Variables.txt"},
+      {name + U"-Liste Variables.txt", a + "-Liste Variables.txt"},
+      {name + U"-Liste Variables.csv", a + "-Liste Variables.csv"},
+      {U"missing-Liste Variables", "missing-Liste Variables.txt"},
+  };
+  // A listing whose name merely holds a report's suffix is read.
+  writeBytes(a + "-Liste Variables.csv.txt", kListing);
+  for (const auto& c : kCases) {
+    StringSink output;
+    StringSink errors;
+    EXPECT_EQ(runCommand(planCommand({c.argument}), output, errors), kExitDone)
+        << c.shown;
+    EXPECT_EQ(output.written, "") << c.shown;
+    EXPECT_EQ(errors.written, "listvars: " + c.shown +
+                                  ": rapport de listvars, ignor\xC3\xA9\n");
+  }
+  // Among listings, it changes neither the status nor the others' runs.
+  StringSink output;
+  StringSink errors;
+  EXPECT_EQ(runCommand(planCommand({name + U"-Liste Variables.txt", name}),
+                       output, errors),
+            kExitDone);
+  EXPECT_EQ(errors.written, "listvars: " + a +
+                                "-Liste Variables.txt: rapport de listvars, "
+                                "ignor\xC3\xA9\n");
+  EXPECT_EQ(readBytes(a + "-Liste Variables.csv"), "an older report");
+  EXPECT_NE(readBytes(a + "-Liste Variables.txt"), "an older report");
+  EXPECT_FALSE(pathExists(a + "-Liste Variables-Liste Variables.txt"));
+
+  errors.written.clear();
+  EXPECT_EQ(runCommand(planCommand({name + U"-Liste Variables.csv.txt"}),
+                       output, errors),
+            kExitDone);
+  EXPECT_EQ(errors.written, "");
+  EXPECT_TRUE(pathExists(a + "-Liste Variables.csv-Liste Variables.txt"));
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
 #include "app/listing_run.h"
 
 #include <string>
-#include <thread>
 
 #include "report/csv_writer.h"
 #include "report/report_writer.h"
-#include "report/two_threads.h"
 #include "report/usage_table.h"
 #include "scan/listing_scanner.h"
 #include "textio/text.h"
@@ -34,14 +32,34 @@ std::string listingFileNameOf(std::string_view typedName) {
   return std::string(typedName) + std::string(kListingSuffix);
 }
 
+std::string_view reportSuffixOf(ReportForm form) {
+  switch (form) {
+    case ReportForm::kCsv:
+      return kCsvReportSuffix;
+    case ReportForm::kText:
+      break;
+  }
+  return kTextReportSuffix;
+}
+
+bool isReportFileName(std::string_view fileName) {
+  for (const ReportForm form : kReportForms) {
+    const std::string_view suffix = reportSuffixOf(form);
+    if (fileName.size() >= suffix.size() &&
+        fileName.substr(fileName.size() - suffix.size()) == suffix) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string reportFileNameOf(std::string_view typedName, ReportForm form) {
-  return std::string(typedName) + std::string(form == ReportForm::kCsv
-                                                  ? kCsvReportSuffix
-                                                  : kTextReportSuffix);
+  return std::string(typedName) + std::string(reportSuffixOf(form));
 }
 
 void processListing(std::string_view typedName, ReportForm form,
-                    ConsoleText& console, TextFile& file) {
+                    ConsoleText& console, TextFile& file, RunFile& at) {
+  at = RunFile::kListing;
   const std::string listingFileName = listingFileNameOf(typedName);
   const std::string reportFileName = reportFileNameOf(typedName, form);
 
@@ -61,6 +79,12 @@ void processListing(std::string_view typedName, ReportForm form,
   console.printItem(kSizeUnit);
   console.endLine();
 
+  // A report that another program holds, or that could not be written for
+  // any other reason, is refused now rather than after the long work.
+  at = RunFile::kReport;
+  file.prepareOutput(reportFileName);
+  at = RunFile::kListing;
+
   scanListing(listing, table, console);
   // A listing cut short by another program while it was scanned gave zero
   // bytes for what it lost: no report is written from it.
@@ -68,21 +92,8 @@ void processListing(std::string_view typedName, ReportForm form,
   // The listing is not needed past the scan; give its memory back before
   // the table is consolidated.
   listing = ListingText();
-  {
-    // Giving back the disk blocks of a large old report can take as long as
-    // consolidating the table, where the file system trims the disk and
-    // waits for it; so an old report is emptied alongside, on a thread of
-    // its own, once the consolidation holds its memory and cannot fail.
-    // Opened to be written, the report is then found empty. Where no thread
-    // can be started, the report is emptied when it is opened, as it would
-    // be anyway.
-    std::jthread emptying;
-    table.consolidate(0, [&] {
-      startThread(emptying, [&reportFileName] {
-        FileHandle::emptyExisting(reportFileName);
-      });
-    });
-  }
+  table.consolidate();
+  at = RunFile::kReport;
   if (form == ReportForm::kCsv) {
     writeCsvReport(reportFileName, table, file, console);
   } else {

@@ -19,23 +19,44 @@ namespace listvars {
 // The form of the report that a listing gets.
 enum class ReportForm { kText, kCsv };
 
+// Every form of report, each once. A form added later goes here: the
+// reports' names and the command line's skipping of reports follow it.
+inline constexpr ReportForm kReportForms[] = {ReportForm::kText,
+                                              ReportForm::kCsv};
+
+// Returns how the file name of a report in `form` ends:
+// "-Liste Variables.txt", or "-Liste Variables.csv" for the CSV form.
+std::string_view reportSuffixOf(ReportForm form);
+
+// Whether the file name `fileName` is that of a report, in any form: it
+// ends in one of the suffixes of kReportForms. Its characters beyond ASCII
+// may be in any encoding.
+bool isReportFileName(std::string_view fileName);
+
 // Returns the listing's file name for the typed name `typedName`: the
 // name followed by ".txt".
 std::string listingFileNameOf(std::string_view typedName);
 
-// Returns the report's file name for `typedName`: the name followed by
-// "-Liste Variables.txt", or "-Liste Variables.csv" for the CSV form.
+// Returns the report's file name for `typedName`: the name followed by the
+// suffix of `form`.
 std::string reportFileNameOf(std::string_view typedName, ReportForm form);
 
+// The file that a run is working on, for the message of a failure: the
+// report while it is made ready, before the scan, and from the moment it
+// is written; the listing otherwise.
+enum class RunFile { kListing, kReport };
+
 // Reads the listing named by `typedName` through `file`, prints its size
-// line, scans it (which prints the count line), consolidates its rows and
-// writes the report in `form`, which prints the two summary lines. An
-// empty `typedName` raises 64 before any file is touched. A failure raises
-// RunError (or std::bad_alloc or std::length_error) and abandons the run; a
-// file that it left open
-// stays open on `file`.
+// line, makes the report ready (so that a report that cannot be written is
+// refused before the long work), scans the listing (which prints the count
+// line), consolidates its rows and writes the report in `form`, which
+// prints the two summary lines. The report replaces an older one only once
+// it is whole. An empty `typedName` raises 64 before any file is touched.
+// A failure raises RunError (or std::bad_alloc or std::length_error) and
+// abandons the run, with `at` telling which file the run was working on;
+// what it left open or prepared stays on `file`, for file.abandon().
 void processListing(std::string_view typedName, ReportForm form,
-                    ConsoleText& console, TextFile& file);
+                    ConsoleText& console, TextFile& file, RunFile& at);
 
 // Returns the console message for the handled error `number`, in
 // Windows-1252, without the lines around it: the "not found" text for 53,

@@ -29,7 +29,8 @@ void runPhases(ConsoleText& console, TextFile& file) {
   console.printItem(kAskLine3);
   const std::string typedName = console.inputField();
   if (typedName.empty()) return;
-  processListing(typedName, ReportForm::kText, console, file);
+  RunFile at = RunFile::kListing;
+  processListing(typedName, ReportForm::kText, console, file, at);
 }
 
 // Shows the message for a handled error number between two lines that
@@ -45,6 +46,9 @@ void showError(ConsoleText& console, int number) {
 int runMainDialogue(ConsoleText& console, TextFile& file) {
   int status = kExitDone;
   const int errorNumber = runGuarded([&] { runPhases(console, file); });
+  // A failed run leaves nothing behind: an unfinished report is removed
+  // at once, and the older one stays as it was.
+  file.abandon();
   if (errorNumber >= kFirstFatalError) return kExitFatalError;
   if (errorNumber != 0) {
     showError(console, errorNumber);
@@ -53,9 +57,6 @@ int runMainDialogue(ConsoleText& console, TextFile& file) {
 
   printLine(console, kClosingLine);
   console.waitForKey();
-  // The run has ended; a file that cannot even be closed is released with
-  // the process.
-  runGuarded([&] { file.close(); });
   return status;
 }
 

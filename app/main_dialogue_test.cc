@@ -148,10 +148,10 @@ TEST(MainDialogueTest, AFailureInTheReportSkipsTheSummary) {
   std::filesystem::create_directory(name + "-Liste Variables.txt");
   const DialogueRun run = runWith(name);
   EXPECT_EQ(run.status, kExitHandledError);
+  // Refused before the listing is scanned: the count line never comes.
   EXPECT_EQ(run.transcript, kPrompt + name + "\n" + name +
                                 ".txt = " + std::to_string(kListing.size()) +
                                 "  bytes.\n"
-                                "Nombre de TRANSLATOR =  2 \n"
                                 " \nErreur :  70 \n \n" +
                                 kClosing);
 }

@@ -23,9 +23,8 @@ void appendCsvField(std::string_view field, std::string& out);
 
 // Writes the consolidated `table` as CSV to `reportFileName` through `file`,
 // closes it, and then prints the two summary lines on `console`, as
-// writeReport does. A file failure raises its RunError; the lines already
-// written stay in the file, which stays open on `file`, and no summary line
-// is printed.
+// writeReport does. A file failure raises its RunError, no summary line is
+// printed, and the report's name keeps what it held (see TextFile).
 void writeCsvReport(std::string_view reportFileName, const UsageTable& table,
                     TextFile& file, ConsoleText& console);
 

@@ -15,8 +15,8 @@ namespace listvars {
 
 // Writes the report of the consolidated `table` to `reportFileName` through
 // `file`, closes it, and then prints the two summary lines on `console`.
-// A file failure raises its RunError; the lines already written stay in
-// the file, which stays open on `file`, and no summary line is printed.
+// A file failure raises its RunError, no summary line is printed, and the
+// report's name keeps what it held (see TextFile).
 // `threads` is 1 or 2, or 0 to put the lines together on one thread and
 // write them on another for a large report on a machine with two cores;
 // the file gets the same bytes whatever the number.

@@ -1,8 +1,12 @@
 #include "report/report_writer.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/resource.h>
 #include <unistd.h>
+#endif
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -256,47 +260,70 @@ TEST(ReportWriterTest, ALargeReportIsTheSameOnOneThreadAndOnTwo) {
   }
 }
 
-#ifndef _WIN32  // the full disk is a symbolic link to /dev/full
+#ifndef _WIN32  // a full disk is the process's file size limit
+// Writes the report of `rows` to `reportName` on `threads` threads in a
+// process whose files may not grow past `sizeLimit` bytes (0 for no
+// limit), and ends it with the number that the write raised, or 0 when it
+// raised none; with 1 when it printed a summary line all the same, or when
+// the report's name no longer holds what it held before.
+[[noreturn]] void exitWithWriteError(const std::string& reportName,
+                                     const std::vector<ReferenceRow>& rows,
+                                     int threads, rlim_t sizeLimit) {
+  if (sizeLimit > 0) {
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = sizeLimit;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  // A folder, or nothing at all, is left as it is too.
+  const auto bytesAt = [&reportName] {
+    return std::filesystem::is_regular_file(reportName) ? readBytes(reportName)
+                                                        : "<not a file>";
+  };
+  const std::string before = bytesAt();
+  UsageTable table = consolidatedTable(rows);
+  TextFile file;
+  RecordingConsole console(file);
+  int number = 0;
+  try {
+    writeReport("x.txt", reportName, table, file, console, threads);
+  } catch (const RunError& error) {
+    number = error.number();
+  }
+  const bool untouched = bytesAt() == before && !file.isOpen();
+  ::_exit(console.lines().empty() && untouched ? number : 1);
+}
+
 // A report that cannot be written raises the file's error, prints no
-// summary, and leaves the channel as the failure left it.
+// summary, and leaves the report's name as it was: an older report whole.
 TEST(ReportWriterTest, FailureSkipsTheSummary) {
   TempDir dir;
-  const std::string fullDevice = dir.file("full-Liste Variables.txt");
-  ASSERT_EQ(::symlink("/dev/full", fullDevice.c_str()), 0);
-
+  const std::string older = dir.file("older-Liste Variables.txt");
+  writeBytes(older, "an older report\r\n");
   const std::vector<ReferenceRow> manyRows = rowsOfManyLabels();
 
   const struct {
     const char* what;
     std::string reportName;
     std::vector<ReferenceRow> rows;
+    rlim_t sizeLimit;
     int error;
-    bool leftOpen;
   } kCases[] = {
-      {"a directory", dir.path(), kExampleRows, kPermissionDenied, false},
-      {"a full disk at the last write", fullDevice, kExampleRows, kDiskFull,
-       true},
-      {"a full disk while a section is written", fullDevice, manyRows,
-       kDiskFull, true},
+      {"a directory", dir.path(), kExampleRows, 0, kPermissionDenied},
+      {"a full disk at the last write", older, kExampleRows, 100, kDiskFull},
+      {"a full disk while a section is written", older, manyRows, 100000,
+       kDiskFull},
       {"a missing directory", dir.file("none/x-Liste Variables.txt"),
-       kExampleRows, kPathNotFound, false},
+       kExampleRows, 0, kPathNotFound},
   };
   for (const auto& c : kCases) {
     for (const int threads : {1, 2}) {
-      UsageTable table = consolidatedTable(c.rows);
-      TextFile file;
-      RecordingConsole console(file);
-      const std::string how = c.what + (", threads " + std::to_string(threads));
-      try {
-        writeReport("x.txt", c.reportName, table, file, console, threads);
-        ADD_FAILURE() << how << ": no error";
-      } catch (const RunError& error) {
-        EXPECT_EQ(error.number(), c.error) << how;
-      }
-      EXPECT_EQ(file.isOpen(), c.leftOpen) << how;
-      EXPECT_TRUE(console.lines().empty()) << how;
+      EXPECT_EXIT(
+          exitWithWriteError(c.reportName, c.rows, threads, c.sizeLimit),
+          ::testing::ExitedWithCode(c.error), "")
+          << c.what << ", threads " << threads;
     }
   }
+  EXPECT_EQ(readBytes(older), "an older report\r\n");
 }
 #endif  // _WIN32
 

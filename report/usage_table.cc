@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <new>
 #include <numeric>
 #include <utility>
@@ -125,8 +124,7 @@ void UsageTable::keepApartFrom(std::string_view label) {
   apartFrom_ = labelHead(label);
 }
 
-void UsageTable::consolidate(int threads,
-                             const std::function<void()>& allocated) {
+void UsageTable::consolidate(int threads) {
   closeGroup();
   std::vector<std::vector<PackedKey>> blocks = std::move(blocks_[0]);
   const std::size_t lowBlocks = blocks.size();
@@ -194,7 +192,6 @@ void UsageTable::consolidate(int threads,
   std::uint64_t* const labels = new std::uint64_t[rowCount_];
   byVariable_.labels_.reset(labels);
   byVariable_.size_ = rowCount_;
-  if (allocated) allocated();
 
   runParts(threads, [&](int part) {
     for (std::size_t i = bounds[part]; i < bounds[part + 1]; ++i) {

@@ -18,7 +18,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -47,11 +46,8 @@ class alignas(64) UsageTable {
   // Ends the filling: keeps each distinct pair once and builds both orders.
   // `threads` is 1 or 2, or 0 to take two for a large table on a machine
   // with two cores; the orders are the same whatever the number. Raises
-  // std::bad_alloc when memory runs out, which can only happen before
-  // `allocated` is called: once it holds all the memory it needs, the
-  // consolidation calls `allocated`, and from then on cannot fail.
-  void consolidate(int threads = 0,
-                   const std::function<void()>& allocated = {});
+  // std::bad_alloc when memory runs out.
+  void consolidate(int threads = 0);
 
   // After consolidate, the distinct pairs as keys "variable label", and as
   // keys "label variable", each in ascending text order. Empty before.

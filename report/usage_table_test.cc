@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/allocation_count.h"
 #include "tests/key_texts.h"
 #include "tests/reference_report.h"
 #include "tests/shown_bytes.h"
@@ -374,39 +373,6 @@ TEST(UsageTableTest, ConsolidatesNamesThatNestWithTheirSpace) {
                                    ::testing::PrintToString(names));
       if (HasFatalFailure()) return;
     }
-  }
-}
-
-// Once the consolidation says that it holds its memory, it allocates no
-// more, so nothing can fail from then on: the program empties an old report
-// from that moment. On one thread; two threads also allocate their own
-// start, which may fail without harm, since the work is then done here.
-TEST(UsageTableTest, NothingIsAllocatedOnceTheMemoryIsHeld) {
-  std::mt19937 random(2718);
-  const struct {
-    const char* what;
-    std::vector<ReferenceRow> rows;
-  } kCases[] = {
-      {"no rows", {}},
-      {"scanned rows", scannedRows(random, 3000, LabelOrder::kWrapped, 4,
-                                   {"A1", "B2", "b2", "Z9", "A", ""})},
-      {"names that nest",
-       scannedRows(random, 300, LabelOrder::kAscending, 3, {"x", "x ", "y"})},
-  };
-  for (const auto& c : kCases) {
-    UsageTable table = tableOf(c.rows);
-    int calls = 0;
-    table.consolidate(1, [&] {
-      ++calls;
-      startCountingAllocations();
-    });
-    EXPECT_EQ(stopCountingAllocations(), 0) << c.what;
-    EXPECT_EQ(calls, 1) << c.what;
-    std::set<std::pair<std::string, std::string>> distinct;
-    for (const ReferenceRow& row : c.rows) {
-      distinct.emplace(row.variable, row.translator);
-    }
-    EXPECT_EQ(table.byTranslator().size(), distinct.size()) << c.what;
   }
 }
 

@@ -61,10 +61,9 @@ std::string failedRun(const std::string& linesBefore,
   return kPrompt + "\n" + linesBefore + " \n" + message + "\n \n" + kClosing;
 }
 
-// The size and count lines for kListing read as `name`.txt.
-std::string listingLines(const std::string& name) {
-  return name + ".txt = " + std::to_string(kListing.size()) +
-         "  bytes.\nNombre de TRANSLATOR =  2 \n";
+// The size line for kListing read as `name`.txt.
+std::string sizeLine(const std::string& name) {
+  return name + ".txt = " + std::to_string(kListing.size()) + "  bytes.\n";
 }
 
 // Another process's exclusive hold on a file, for as long as this object
@@ -134,23 +133,24 @@ TEST(HostileFilesTest, FilesThatCannotBeUsedAreShownAndLeftAlone) {
          return std::make_unique<HeldFile>(dir.file("x.txt"));
        },
        failedRun("", "Erreur :  70 ")},
+      // A report that cannot be written is refused before the listing is
+      // scanned: the count line never comes.
       {"a report that another process holds", "x",
        [](const TempDir& dir) {
          writeBytes(dir.file("x.txt"), kListing);
          writeBytes(dir.file("x-Liste Variables.txt"), "an older report\r\n");
          return std::make_unique<HeldFile>(dir.file("x-Liste Variables.txt"));
        },
-       failedRun(listingLines("x"), "Erreur :  70 ")},
-      // The summary lines come only after the report is complete.
-      {"a report on a full device", "x",
+       failedRun(sizeLine("x"), "Erreur :  70 ")},
+      // Put there on purpose: neither written into nor replaced, and no
+      // reader of it sees a writer come and go.
+      {"a FIFO as the report", "x",
        [](const TempDir& dir) {
          writeBytes(dir.file("x.txt"), kListing);
-         EXPECT_EQ(
-             ::symlink("/dev/full", dir.file("x-Liste Variables.txt").c_str()),
-             0);
+         ::mkfifo(dir.file("x-Liste Variables.txt").c_str(), 0600);
          return nullptr;
        },
-       failedRun(listingLines("x"), "Erreur :  61 ")},
+       failedRun(sizeLine("x"), "Erreur :  75 ")},
       // A character that Windows-1252 lacks becomes "?", which no name may
       // hold: refused before "?.txt" is opened.
       {"a typed name with a character that becomes ?", "\xE5\x90\x8D",
@@ -184,11 +184,13 @@ TEST(HostileFilesTest, FilesThatCannotBeUsedAreShownAndLeftAlone) {
 
 // A report that grows past the process's file size limit: the write is
 // refused as on a full disk, instead of the limit's signal ending the
-// process without a word.
+// process without a word, and the older report stays whole.
 TEST(HostileFilesTest, AReportPastTheFileSizeLimitIsErrorSixtyOne) {
   constexpr std::uint64_t kLimit = 20000;
   TempDir dir;
   writeBytes(dir.file("big.txt"), generateListing(200 * 1024, 7));
+  writeBytes(dir.file("big-Liste Variables.txt"), "an older report\r\n");
+  const auto before = snapshot(dir.path());
 
   MeasuredRunOptions options;
   options.input = "big\n\n";
@@ -200,7 +202,7 @@ TEST(HostileFilesTest, AReportPastTheFileSizeLimitIsErrorSixtyOne) {
   ASSERT_GE(run.output.size(), ending.size()) << run.output;
   EXPECT_EQ(run.output.substr(run.output.size() - ending.size()), ending);
   EXPECT_EQ(exitStatus(run.status), "exit 1");
-  EXPECT_LE(fs::file_size(dir.file("big-Liste Variables.txt")), kLimit);
+  EXPECT_EQ(snapshot(dir.path()), before);
 }
 
 // Writes a listing of `blocks` blocks of 4096 bytes, with no line end: each

@@ -52,8 +52,8 @@ TEST(ScriptTest, AMissingListingIsOneLineOnStandardErrorAndTheOthersGoOn) {
   const CommandRun run = runWithArguments({"a", "b.txt", "c"}, dir.path());
   EXPECT_EQ(exitStatusOf(run), 1);
   EXPECT_EQ(run.errors,
-            "listvars: b.txt: Fichier non-trouv\xC3\xA9 :inexistant ou mal "
-            "orthographi\xC3\xA9. \n");
+            "listvars: b.txt: fichier introuvable : inexistant ou mal "
+            "orthographi\xC3\xA9 (erreur 53)\n");
   EXPECT_EQ(run.output.find("b.txt"), std::string::npos) << run.output;
   const std::string expected =
       readBytes(kExamples + "line3-Liste Variables.txt");
@@ -134,9 +134,11 @@ TEST(ScriptTest, NamesAreWindows1252AndNothingElse) {
   EXPECT_EQ(run.output.rfind("caf\xC3\xA9.txt = 1081  bytes.\n", 0), 0u)
       << run.output;
   EXPECT_TRUE(pathExists(dir.file("caf\xC3\xA9-Liste Variables.txt")));
+  // The name is shown as it was given.
   EXPECT_EQ(run.errors,
-            "listvars: ?\xC3\xB3"
-            "d?.txt: Erreur :  64 \n");
+            "listvars: \xC5\x81\xC3\xB3"
+            "d\xC5\xBA.txt: nom vide, ou contenant * ou ?, ou un "
+            "caract\xC3\xA8re absent de Windows-1252 (erreur 64)\n");
   EXPECT_FALSE(pathExists(dir.file("Lodz-Liste Variables.txt")));
   EXPECT_FALSE(
       pathExists(dir.file("L\xC3\xB3"

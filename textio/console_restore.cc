@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <exception>
 
+#include "textio/file_handle.h"
+
 namespace listvars {
 namespace {
 
@@ -12,10 +14,10 @@ std::atomic<void (*)()> gRestore{nullptr};
 std::atomic<void (*)()> gRetake{nullptr};
 std::terminate_handler gPreviousTerminate = nullptr;
 
-extern "C" void restoreAtExit() { runConsoleRestore(); }
+extern "C" void cleanUpAtExit() { runEndingCleanup(); }
 
 [[noreturn]] void onTerminate() {
-  runConsoleRestore();
+  runEndingCleanup();
   if (gPreviousTerminate != nullptr) gPreviousTerminate();
   std::abort();
 }
@@ -30,15 +32,24 @@ void runConsoleRetake() {
   if (void (*retake)() = gRetake.load()) retake();
 }
 
-void restoreConsoleOnExit(void (*restore)(), void (*retake)()) {
-  gRestore.store(restore);
-  gRetake.store(retake);
+void runEndingCleanup() {
+  discardUnfinishedFile();
+  runConsoleRestore();
+}
+
+void guardProcessEnd() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  std::atexit(restoreAtExit);
+  std::atexit(cleanUpAtExit);
   gPreviousTerminate = std::set_terminate(onTerminate);
   catchEndingSignals();
+}
+
+void restoreConsoleOnExit(void (*restore)(), void (*retake)()) {
+  gRestore.store(restore);
+  gRetake.store(retake);
+  guardProcessEnd();
 }
 
 }  // namespace listvars

@@ -29,7 +29,7 @@ bool defaultActionKeepsProcess(int signalNumber) {
 // default action as soon as the handler returns and unblocks it.
 extern "C" void onEndingSignal(int signalNumber) {
   const int savedErrno = errno;
-  runConsoleRestore();
+  runEndingCleanup();
   ::raise(signalNumber);
   errno = savedErrno;
 }

@@ -31,6 +31,7 @@
 #include "textio/code_page.h"
 #include "textio/console.h"
 #include "textio/console_restore.h"
+#include "textio/file_handle.h"
 #include "textio/key_event.h"
 #include "textio/key_reader.h"
 #include "textio/line_editor.h"
@@ -126,11 +127,15 @@ class StandardHandlesConsole final : private StandardInput,
 
 // --- The console's setup, and its undoing ---------------------------------
 
+// The system ends the process once the close event is answered: the
+// unfinished file goes first.
 BOOL WINAPI answerControlEvent(DWORD event) {
   switch (event) {
+    case CTRL_CLOSE_EVENT:
+      discardUnfinishedFile();
+      return TRUE;
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-    case CTRL_CLOSE_EVENT:
       return TRUE;
     default:  // log-off and shut-down end the process as usual
       return FALSE;

@@ -64,20 +64,6 @@ class FileHandle {
   // directory, 70 refused or held, 75 any other refusal).
   static FileHandle openForReading(const std::string& name);
 
-  // Opens a file for writing, for this process alone, creating it when it
-  // is missing and emptying it when it is a regular file. A file held by
-  // another process is refused with 70 and left untouched.
-  static FileHandle openForWriting(const std::string& name);
-
-  // Empties the file `name` where it is a regular file that holds bytes
-  // and no other process holds it, as openForWriting would; anything else,
-  // a missing file included, is left as it is. Never raises; returns
-  // whether it emptied the file. The file is closed at once: file systems
-  // that write an emptied file back to disk when it is closed (ext4, XFS
-  // and Btrfs do, against finding it empty after a crash) do so then, with
-  // nothing in it, and not when the new contents are closed.
-  static bool emptyExisting(const std::string& name) noexcept;
-
   bool isOpen() const { return native_ != kClosed; }
 
   // The size of a regular file, or 0 when it has none that can be known.
@@ -101,6 +87,7 @@ class FileHandle {
   void close();
 
  private:
+  friend class ReplacementFile;
   static constexpr std::intptr_t kClosed = -1;
   explicit FileHandle(std::intptr_t native, bool isRegular)
       : native_(native), isRegular_(isRegular) {}
@@ -110,6 +97,75 @@ class FileHandle {
   std::intptr_t native_ = kClosed;  // a descriptor, or a system handle
   bool isRegular_ = false;
 };
+
+// A new file that replaces the file at a name only once it is whole. It is
+// written under a temporary name in the same folder, created exclusively
+// and never through a link, and takes the name with one rename, which
+// replaces whatever was there at once: a reader sees the older file or the
+// new one, whole, never a part. A link at the name is replaced itself; its
+// target is never written. A failure, or an object destroyed before
+// commit, removes the temporary file and leaves the name as it was. The
+// ways out of the process that run no destructor (an ending signal, a
+// console's control event) remove it through discardUnfinishedFile.
+class ReplacementFile {
+ public:
+  ReplacementFile() = default;
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+  ReplacementFile(ReplacementFile&& other) noexcept;
+  ReplacementFile& operator=(ReplacementFile&& other) noexcept;
+  // Abandons the file if it was not committed.
+  ~ReplacementFile();
+
+  // Makes ready to replace `name`: refuses what could not be replaced,
+  // then creates the temporary file. An older file at `name` that another
+  // process holds, that is write-protected, or a directory raises 70; a
+  // FIFO, a device or a socket 75, as a name that the system refuses
+  // does; a missing folder 76. An older regular file is held, as the file
+  // channel holds its files, until it is replaced. The temporary file's
+  // failures raise their mapped numbers (70 for a folder that cannot be
+  // written, 61 for a full disk). Nothing is left behind by a failure.
+  static ReplacementFile prepare(const std::string& name);
+
+  bool isOpen() const { return output_.isOpen(); }
+
+  // Writes all of `bytes` to the temporary file; fails as
+  // FileHandle::writeAll does.
+  void writeAll(std::string_view bytes) { output_.writeAll(bytes); }
+
+  // Gives the temporary file the name: the older file, if any, is replaced
+  // at once, and on POSIX the new one takes its permission bits. A
+  // failure raises its mapped number, after the temporary file has been
+  // removed and the name left as it was (70 where the system refuses to
+  // replace a file that another program holds).
+  void commit();
+
+  // Removes the temporary file and releases the older one, which stays as
+  // it was. Does nothing when nothing is open; never raises.
+  void abandon() noexcept;
+
+ private:
+  FileHandle output_;      // the temporary file
+  FileHandle older_;       // the older file at the name, held; may be closed
+  std::string name_;       // the name to take, Windows-1252
+  std::string temporary_;  // the temporary file's name, Windows-1252
+  int olderPermissions_ = -1;  // POSIX permission bits to keep; -1 for none
+  bool registered_ = false;    // known to discardUnfinishedFile
+};
+
+// Returns the name for a temporary file in the folder of `name`, different
+// for each `attempt` and each process: "listvars-" with eight letters or
+// digits, then ".tmp", after the folder part of `name` (up to its last
+// separator; none for a name without one).
+std::string temporaryNameBeside(std::string_view name, unsigned attempt);
+
+// Removes the temporary file of the ReplacementFile that is being written,
+// if any, and keeps it from taking its name: for the ways out of the
+// process that run no destructor. Async-signal-safe, and safe on a console
+// control handler's thread; where another thread is renaming that file at
+// that moment, waits until the rename is done. Only one ReplacementFile at
+// a time is known to it, the first of those open at once.
+void discardUnfinishedFile() noexcept;
 
 }  // namespace listvars
 

@@ -4,18 +4,24 @@
 // system in UTF-8, as every other program on the machine writes them.
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 #include "textio/code_page.h"
 #include "textio/file_handle.h"
 #include "textio/run_error.h"
+#include "textio/unfinished_slot.h"
 
 namespace listvars {
 namespace {
@@ -77,15 +83,19 @@ int errorNumberFor(int error, const std::string& name) {
 
 int descriptorOf(std::intptr_t native) { return static_cast<int>(native); }
 
+// A write past the process's file size limit must fail with EFBIG, as a
+// full disk fails, instead of ending the process.
+void ignoreFileSizeSignal() {
+  static const bool sizeLimitSignalIgnored =
+      std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+  (void)sizeLimitSignalIgnored;
+}
+
 // Opens `cp1252Name` (converted to UTF-8) without blocking (a FIFO with no
 // peer must not hang the program), takes the exclusive lock, and returns
 // the descriptor with its file status. On failure nothing is left open.
 int openLocked(const std::string& cp1252Name, int flags, struct stat& info) {
-  // A write past the process's file size limit must fail with EFBIG, as a
-  // full disk fails, instead of ending the process.
-  static const bool sizeLimitSignalIgnored =
-      std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
-  (void)sizeLimitSignalIgnored;
+  ignoreFileSizeSignal();
   const std::string name = convertCp1252ToUtf8(cp1252Name);
   const int fd =
       ::open(name.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
@@ -154,9 +164,47 @@ void unguardMapping(const char* data) {
   gGuardedEnd = nullptr;
 }
 
+// The temporary file that an ending signal removes, and its name in UTF-8.
+UnfinishedSlot gUnfinished;
+char gUnfinishedName[PATH_MAX];
+
+// Async-signal-safe.
+void pauseBriefly() {
+  const timespec millisecond{0, 1000000};
+  ::nanosleep(&millisecond, nullptr);
+}
+
+// Every signal that can be blocked is held back on this thread for the
+// lifetime of the object, and then taken.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, &previous_);
+  }
+  ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+// Creates the file `name` (UTF-8) exclusively, never through a link.
+// Returns its descriptor, or -1 with errno set.
+int createExclusive(const std::string& name) {
+  return ::open(name.c_str(),
+                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                0666);
+}
+
 }  // namespace
 
 int FileHandle::releaseNative(std::intptr_t native) noexcept {
+  // A mapping of the file keeps its open file, and so its lock, alive past
+  // the close: the lock goes first, so that a closed file is never held.
+  ::flock(descriptorOf(native), LOCK_UN);
   // After EINTR the descriptor is released all the same.
   if (::close(descriptorOf(native)) != 0 && errno != EINTR) {
     return errorNumberFor(errno, std::string());
@@ -176,34 +224,126 @@ FileHandle FileHandle::openForReading(const std::string& name) {
   return FileHandle(fd, true);
 }
 
-FileHandle FileHandle::openForWriting(const std::string& name) {
+ReplacementFile ReplacementFile::prepare(const std::string& name) {
+  ignoreFileSizeSignal();
+  const std::string systemName = convertCp1252ToUtf8(name);
+  ReplacementFile file;
+  file.name_ = name;
+  // What is at the name now, the name itself and never a link's target.
   struct stat info;
-  const int fd = openLocked(name, O_WRONLY | O_CREAT, info);
-  const bool isRegular = S_ISREG(info.st_mode);
-  // An empty file is left as it is: truncating it would change nothing but
-  // makes some file systems flush the whole new contents on close.
-  if (isRegular && info.st_size > 0 && ::ftruncate(fd, 0) != 0) {
-    const int error = errno;
-    ::close(fd);
-    raiseFor(error, name);
+  if (::lstat(systemName.c_str(), &info) != 0) {
+    if (errno != ENOENT || !directoryOfExists(systemName)) {
+      raiseFor(errno, systemName);
+    }
+  } else if (S_ISREG(info.st_mode)) {
+    // Held from now on, as an older report was held while it was written
+    // over; refused, untouched, when another process holds it or it is
+    // write-protected.
+    struct stat held;
+    file.older_ =
+        FileHandle(openLocked(name, O_WRONLY | O_NOFOLLOW, held), true);
+    file.olderPermissions_ = static_cast<int>(held.st_mode & 0777);
+  } else if (S_ISDIR(info.st_mode)) {
+    throw RunError(kPermissionDenied);
+  } else if (!S_ISLNK(info.st_mode)) {
+    // A FIFO, device or socket was put there on purpose: it is neither
+    // written into nor replaced.
+    throw RunError(kPathFileAccessError);
   }
-  return FileHandle(fd, isRegular);
+
+  for (unsigned attempt = 0;; ++attempt) {
+    std::string temporary = temporaryNameBeside(name, attempt);
+    const std::string systemTemporary = convertCp1252ToUtf8(temporary);
+    // The name is known to the ending signals before the file exists, and
+    // they are held back until both are so.
+    const SignalsHeld held;
+    const bool registered =
+        systemTemporary.size() < sizeof gUnfinishedName && gUnfinished.claim();
+    if (registered) {
+      std::memcpy(gUnfinishedName, systemTemporary.c_str(),
+                  systemTemporary.size() + 1);
+    }
+    const int fd = createExclusive(systemTemporary);
+    const int error = errno;
+    if (fd < 0) {
+      if (registered) gUnfinished.release();
+      // Taken by another file: the next attempt draws another name.
+      if (error == EEXIST && attempt < 100) continue;
+      raiseFor(error, systemTemporary);
+    }
+    if (registered) gUnfinished.publish();
+    file.output_ = FileHandle(fd, true);
+    file.temporary_ = std::move(temporary);
+    file.registered_ = registered;
+    return file;
+  }
 }
 
-bool FileHandle::emptyExisting(const std::string& name) noexcept {
+void ReplacementFile::commit() {
+  if (!output_.isOpen()) throw RunError(kChannelNotOpen);
   try {
-    // A FIFO or a device is never opened: its other end would notice.
-    struct stat info;
-    if (::stat(convertCp1252ToUtf8(name).c_str(), &info) != 0 ||
-        !S_ISREG(info.st_mode) || info.st_size == 0) {
-      return false;
+    // Where the file system has no permission bits, the new file keeps
+    // what it was given.
+    if (olderPermissions_ >= 0) {
+      (void)::fchmod(descriptorOf(output_.native_),
+                     static_cast<mode_t>(olderPermissions_));
     }
-    const FileHandle file(openLocked(name, O_WRONLY, info), true);
-    return S_ISREG(info.st_mode) && info.st_size > 0 &&
-           ::ftruncate(descriptorOf(file.native_), 0) == 0;
+    output_.close();
   } catch (...) {
-    return false;
+    abandon();
+    throw;
   }
+  const std::string systemTemporary = convertCp1252ToUtf8(temporary_);
+  const std::string systemName = convertCp1252ToUtf8(name_);
+  int error = 0;
+  {
+    const SignalsHeld held;
+    const bool mine = !registered_ || gUnfinished.beginCommit(pauseBriefly);
+    if (!mine) {
+      // An ending signal on another thread removed the file: the process
+      // is ending.
+      error = ENOENT;
+    } else if (::rename(systemTemporary.c_str(), systemName.c_str()) != 0) {
+      error = errno;
+      ::unlink(systemTemporary.c_str());
+    }
+    if (registered_ && mine) gUnfinished.endCommit();
+    registered_ = false;
+    temporary_.clear();
+  }
+  if (older_.isOpen()) {
+    FileHandle::releaseNative(
+        std::exchange(older_.native_, FileHandle::kClosed));
+  }
+  if (error != 0) raiseFor(error, systemName);
+}
+
+void ReplacementFile::abandon() noexcept {
+  if (output_.isOpen()) {
+    FileHandle::releaseNative(
+        std::exchange(output_.native_, FileHandle::kClosed));
+  }
+  if (!temporary_.empty()) {
+    if (!registered_ || gUnfinished.takeBack(pauseBriefly)) {
+      try {
+        ::unlink(convertCp1252ToUtf8(temporary_).c_str());
+      } catch (...) {
+        // No memory left for the name: the file stays.
+      }
+    }
+    registered_ = false;
+    temporary_.clear();
+  }
+  if (older_.isOpen()) {
+    FileHandle::releaseNative(
+        std::exchange(older_.native_, FileHandle::kClosed));
+  }
+}
+
+void discardUnfinishedFile() noexcept {
+  if (!gUnfinished.beginDiscard(pauseBriefly)) return;
+  ::unlink(gUnfinishedName);
+  gUnfinished.discarded();
 }
 
 std::int64_t FileHandle::sizeHint() const {

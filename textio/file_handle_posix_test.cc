@@ -1,15 +1,19 @@
 // File channel behaviour that rests on POSIX facilities: locks held by
-// other processes, devices, FIFOs and directories.
+// other processes, links, permission bits, file size limits, devices,
+// FIFOs and directories.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 
 #include "tests/error_of.h"
@@ -68,7 +72,6 @@ TEST(FileHandlePosixTest, AFileHeldByAnotherProcessIsRefusedAndUntouched) {
     TextFile file;
     EXPECT_EQ(errorOf([&] { file.openForInput(name); }), kPermissionDenied);
     EXPECT_EQ(errorOf([&] { file.openForOutput(name); }), kPermissionDenied);
-    EXPECT_FALSE(FileHandle::emptyExisting(name));
     EXPECT_FALSE(file.isOpen());
     EXPECT_EQ(readBytes(name), "the holder's bytes");
   }
@@ -89,6 +92,24 @@ TEST(FileHandlePosixTest, TheChannelHoldsItsFileExclusively) {
   file.close();
   EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
   ::close(other);
+}
+
+// The listing's text outlives the file, mapped: the file is no longer held
+// once closed, so that a report that is the same file (a hard link) can be
+// held in its turn.
+TEST(FileHandlePosixTest, AClosedListingIsNotHeldWhileItsTextLives) {
+  TempDir dir;
+  const std::string name = dir.file("mapped.txt");
+  writeBytes(name, std::string(1u << 20, 'x'));
+  TextFile file;
+  file.openForInput(name);
+  const ListingText text = file.readLine();
+  file.close();
+  const int other = ::open(name.c_str(), O_RDONLY);
+  ASSERT_GE(other, 0);
+  EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  ::close(other);
+  EXPECT_EQ(text.view().size(), 1u << 20);
 }
 
 // The program's names are Windows-1252; the system sees them in UTF-8,
@@ -118,19 +139,154 @@ TEST(FileHandlePosixTest, NamesReachTheSystemInUtf8) {
             kPathNotFound);
 }
 
-TEST(FileHandlePosixTest, AWriteToAFullDeviceRaisesDiskFull) {
+// The names of the entries of `directory`.
+std::set<std::string> entriesOf(const std::string& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// A link at the report's name is replaced by the report; what it points
+// to is never written, created or emptied.
+TEST(FileHandlePosixTest, ALinkAtTheNameIsReplacedAndItsTargetUntouched) {
+  const struct {
+    const char* what;
+    // Makes `name` a link in `dir`; returns the file that it points to.
+    std::function<std::string(const TempDir&, const std::string&)> link;
+  } kCases[] = {
+      {"a symbolic link to a file",
+       [](const TempDir& dir, const std::string& name) {
+         writeBytes(dir.file("target.txt"), "the target's bytes");
+         EXPECT_EQ(::symlink("target.txt", name.c_str()), 0);
+         return dir.file("target.txt");
+       }},
+      {"a hard link",
+       [](const TempDir& dir, const std::string& name) {
+         writeBytes(dir.file("target.txt"), "the target's bytes");
+         EXPECT_EQ(::link(dir.file("target.txt").c_str(), name.c_str()), 0);
+         return dir.file("target.txt");
+       }},
+      {"a symbolic link to a missing file",
+       [](const TempDir& dir, const std::string& name) {
+         EXPECT_EQ(::symlink("target.txt", name.c_str()), 0);
+         return dir.file("target.txt");
+       }},
+      {"a symbolic link to a full device",
+       [](const TempDir&, const std::string& name) {
+         EXPECT_EQ(::symlink("/dev/full", name.c_str()), 0);
+         return std::string("/dev/full");
+       }},
+      {"a symbolic link to a folder",
+       [](const TempDir& dir, const std::string& name) {
+         ::mkdir(dir.file("folder").c_str(), 0755);
+         EXPECT_EQ(::symlink("folder", name.c_str()), 0);
+         return dir.file("folder");
+       }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string name = dir.file("report.txt");
+    const std::string target = c.link(dir, name);
+    const bool targetExisted = pathExists(target);
+    // A device or a folder is not read: it would give bytes without end,
+    // or none.
+    const auto bytesOf = [](const std::string& path) {
+      return std::filesystem::is_regular_file(path) ? readBytes(path)
+                                                    : "<not a file>";
+    };
+    const std::string targetBytes = bytesOf(target);
+
+    TextFile file;
+    file.openForOutput(name);
+    file.writeItem("the report");
+    file.close();
+
+    struct stat info;
+    ASSERT_EQ(::lstat(name.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(readBytes(name), "the report");
+    EXPECT_EQ(pathExists(target), targetExisted);
+    EXPECT_EQ(bytesOf(target), targetBytes);
+  }
+}
+
+TEST(FileHandlePosixTest, AReplacedFileKeepsThePermissionBitsOfTheOlder) {
+  for (const mode_t mode : {0600, 0640, 0664, 0755}) {
+    TempDir dir;
+    const std::string name = dir.file("report.txt");
+    writeBytes(name, "older");
+    ASSERT_EQ(::chmod(name.c_str(), mode), 0);
+    TextFile file;
+    file.openForOutput(name);
+    file.writeItem("newer");
+    file.close();
+    struct stat info;
+    ASSERT_EQ(::stat(name.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode) << std::oct << mode;
+    EXPECT_EQ(readBytes(name), "newer");
+  }
+}
+
+TEST(FileHandlePosixTest, AWriteProtectedFileIsRefusedUntouched) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes any file";
   TempDir dir;
   const std::string name = dir.file("report.txt");
-  ASSERT_EQ(::symlink("/dev/full", name.c_str()), 0);
+  writeBytes(name, "older");
+  ASSERT_EQ(::chmod(name.c_str(), 0444), 0);
+  TextFile file;
+  EXPECT_EQ(errorOf([&] { file.openForOutput(name); }), kPermissionDenied);
+  EXPECT_EQ(readBytes(name), "older");
+  EXPECT_EQ(entriesOf(dir.path()), std::set<std::string>{"report.txt"});
+}
+
+// Writes a file past a file size limit of 4096 bytes over `name`, which
+// holds `older`; exits with 0 when that raised 61, closed the channel, and
+// left `older` alone in its folder.
+[[noreturn]] void writePastTheSizeLimit(const std::string& name,
+                                        const std::string& older) {
+  rlimit limit{};
+  limit.rlim_cur = limit.rlim_max = 4096;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
   TextFile file;
   file.openForOutput(name);
-  file.writeItem("line");
-  file.endLine();
-  EXPECT_EQ(errorOf([&] { file.close(); }), kDiskFull);
-  // The refused bytes are dropped: the next close only releases the file.
-  EXPECT_TRUE(file.isOpen());
-  EXPECT_EQ(errorOf([&] { file.close(); }), 0);
+  file.writeItem(std::string(3000, 'x'));
+  const int number = errorOf([&] {
+    file.writeItem(std::string(3000, 'y'));
+    file.close();
+  });
+  const std::string folder = std::filesystem::path(name).parent_path();
+  const bool kept = readBytes(name) == older && entriesOf(folder).size() == 1;
+  ::_exit(number == kDiskFull && kept && !file.isOpen() ? 0 : 1);
+}
+
+// Past the process's file size limit the write fails as on a full disk:
+// 61, the new file removed, the older one whole. In a process of its own,
+// which the limit is set for.
+TEST(FileHandlePosixTest, AFileSizeLimitRaisesDiskFullAndKeepsTheOlder) {
+  TempDir dir;
+  const std::string name = dir.file("report.txt");
+  writeBytes(name, "the older report");
+  EXPECT_EXIT(writePastTheSizeLimit(name, "the older report"),
+              ::testing::ExitedWithCode(0), "");
+}
+
+// The name changes between the preparation and the rename: the rename is
+// refused, the new file removed, and what now stands there is left alone.
+TEST(FileHandlePosixTest, ARefusedRenameRemovesTheNewFile) {
+  TempDir dir;
+  const std::string name = dir.file("report.txt");
+  TextFile file;
+  file.openForOutput(name);
+  file.writeItem("the report");
+  ASSERT_EQ(::mkdir(name.c_str(), 0755), 0);
+  writeBytes(name + "/inside.txt", "kept");
+  EXPECT_NE(errorOf([&] { file.close(); }), 0);
   EXPECT_FALSE(file.isOpen());
+  EXPECT_EQ(entriesOf(dir.path()), std::set<std::string>{"report.txt"});
+  EXPECT_EQ(readBytes(name + "/inside.txt"), "kept");
 }
 
 TEST(FileHandlePosixTest, ADirectoryIsNeitherListingNorReport) {
@@ -152,29 +308,12 @@ TEST(FileHandlePosixTest, AFifoListingIsRefusedWithoutWaiting) {
   TextFile file;
   EXPECT_EQ(errorOf([&] { file.openForInput(name); }), kPathFileAccessError);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-  // Nobody reads it, so it cannot take a report either.
-  EXPECT_EQ(errorOf([&] { file.openForOutput(name); }), kDeviceUnavailable);
-}
-
-// An old report is emptied in place, so that every name of the file sees
-// it emptied; a FIFO is never opened, since its reader would see the
-// writer come and go as the end of its input.
-TEST(FileHandlePosixTest, EmptyExistingEmptiesInPlaceAndNeverOpensAFifo) {
-  TempDir dir;
-  const std::string name = dir.file("old.txt");
-  writeBytes(name, "an older report");
-  ASSERT_EQ(::link(name.c_str(), dir.file("link.txt").c_str()), 0);
-  EXPECT_TRUE(FileHandle::emptyExisting(name));
-  EXPECT_EQ(readBytes(dir.file("link.txt")), "");
-
-  const std::string fifo = dir.file("fifo.txt");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
-  EXPECT_FALSE(FileHandle::emptyExisting(fifo));
-  pollfd hangUp = {reader, POLLIN, 0};
-  EXPECT_EQ(::poll(&hangUp, 1, 0), 0) << "a writer came and went";
-  ::close(reader);
+  // It was put there on purpose: it is neither written into nor replaced.
+  EXPECT_EQ(errorOf([&] { file.openForOutput(name); }), kPathFileAccessError);
+  struct stat info;
+  ASSERT_EQ(::lstat(name.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  EXPECT_EQ(entriesOf(dir.path()), std::set<std::string>{"fifo.txt"});
 }
 
 // Another program cuts the listing short while it is mapped: the bytes it

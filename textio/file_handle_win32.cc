@@ -3,14 +3,25 @@
 // else holds is refused before anything is done to it. Every call runs with
 // the system's critical-error and open-file message boxes turned off, so
 // that a failure becomes an error number and never a dialog box.
+//
+// A listing is read, never mapped: a page of a mapped view that cannot be
+// read (a network drive that went away, a failing disk) raises
+// EXCEPTION_IN_PAGE_ERROR on whichever thread touches it, in the middle of
+// the scan. Going on from there would need the view's page replaced by
+// zeros while other threads read the view, which only the placeholder
+// calls of recent Windows versions can do; ReadFile instead reports the
+// failure as an error code, which becomes an error number as every other
+// failure does.
 #include <windows.h>
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "textio/code_page.h"
 #include "textio/file_handle.h"
 #include "textio/run_error.h"
+#include "textio/unfinished_slot.h"
 #include "textio/windows_errors.h"
 
 namespace listvars {
@@ -121,6 +132,22 @@ bool isDiskFile(HANDLE handle) {
   return ::GetFileType(handle) == FILE_TYPE_DISK;
 }
 
+// The temporary file that a console control event removes, and its name.
+UnfinishedSlot gUnfinished;
+constexpr std::size_t kLongestName = 32768;
+wchar_t gUnfinishedName[kLongestName];
+
+void pauseBriefly() { ::Sleep(1); }
+
+// Marks the open file `handle` to be removed when its last handle closes,
+// or, with `remove` false, to be kept; false when the system refuses.
+bool removeOnClose(HANDLE handle, bool remove = true) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = remove ? TRUE : FALSE;
+  return ::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                      sizeof disposition) != 0;
+}
+
 }  // namespace
 
 int FileHandle::releaseNative(std::intptr_t native) noexcept {
@@ -143,39 +170,153 @@ FileHandle FileHandle::openForReading(const std::string& name) {
   return FileHandle(nativeOf(handle), true);
 }
 
-FileHandle FileHandle::openForWriting(const std::string& name) {
+ReplacementFile ReplacementFile::prepare(const std::string& name) {
   QuietErrors quiet;
-  const HANDLE handle = openExclusive(name, GENERIC_WRITE, OPEN_ALWAYS);
-  const bool isDisk = isDiskFile(handle);
-  // An existing file is emptied from the new handle's position, 0. This
-  // comes after the open, which another holder of the file makes fail.
-  if (isDisk && !::SetEndOfFile(handle)) {
+  const std::wstring wide = wideNameOf(name);
+  ReplacementFile file;
+  file.name_ = name;
+  // What is at the name now, the name itself and never a link's target. A
+  // file is held from now on, as an older report was held while it was
+  // written over; one that another program holds, or that is read-only,
+  // or a folder, is refused untouched.
+  const HANDLE older = ::CreateFileW(
+      wide.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (older == INVALID_HANDLE_VALUE) {
     const DWORD code = ::GetLastError();
-    ::CloseHandle(handle);
-    raiseFor(code, std::wstring());
+    if (code != ERROR_FILE_NOT_FOUND || isTooLongForSystem(wide)) {
+      raiseFor(code, wide);
+    }
+  } else {
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool isLink =
+        ::GetFileInformationByHandle(older, &info) &&
+        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (isLink) {
+      ::CloseHandle(older);
+    } else if (!isDiskFile(older)) {
+      // A device is neither written into nor replaced.
+      ::CloseHandle(older);
+      throw RunError(kPathFileAccessError);
+    } else {
+      file.older_ = FileHandle(nativeOf(older), true);
+    }
   }
-  return FileHandle(nativeOf(handle), isDisk);
+
+  for (unsigned attempt = 0;; ++attempt) {
+    std::string temporary = temporaryNameBeside(name, attempt);
+    const std::wstring wideTemporary = wideNameOf(temporary);
+    // The name is known to the control events before the file exists; one
+    // that comes meanwhile waits until it does.
+    const bool registered =
+        wideTemporary.size() < kLongestName && gUnfinished.claim();
+    if (registered) {
+      wideTemporary.copy(gUnfinishedName, wideTemporary.size());
+      gUnfinishedName[wideTemporary.size()] = L'\0';
+    }
+    // Shared for removal only: the control events remove it by name, and
+    // no other program can open it to read while it is written.
+    const HANDLE handle = ::CreateFileW(
+        wideTemporary.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
+        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      const DWORD code = ::GetLastError();
+      if (registered) gUnfinished.release();
+      // Taken by another file: the next attempt draws another name.
+      if ((code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) &&
+          attempt < 100) {
+        continue;
+      }
+      raiseFor(code, wideTemporary);
+    }
+    // Until it takes its name, the file goes with its handle, however the
+    // process ends: Task Manager's End Task included, which runs nothing.
+    removeOnClose(handle);
+    if (registered) gUnfinished.publish();
+    file.output_ = FileHandle(nativeOf(handle), true);
+    file.temporary_ = std::move(temporary);
+    file.registered_ = registered;
+    return file;
+  }
 }
 
-bool FileHandle::emptyExisting(const std::string& name) noexcept {
+void ReplacementFile::commit() {
+  if (!output_.isOpen()) throw RunError(kChannelNotOpen);
+  QuietErrors quiet;
+  std::wstring wideTemporary;
+  std::wstring wide;
   try {
-    QuietErrors quiet;
-    // A device or a pipe is never opened: its other end would notice.
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!::GetFileAttributesExW(wideNameOf(name).c_str(), GetFileExInfoStandard,
-                                &data) ||
-        (data.dwFileAttributes &
-         (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0 ||
-        (data.nFileSizeHigh == 0 && data.nFileSizeLow == 0)) {
-      return false;
-    }
-    const FileHandle file(
-        nativeOf(openExclusive(name, GENERIC_WRITE, OPEN_EXISTING)), true);
-    return isDiskFile(handleOf(file.native_)) &&
-           ::SetEndOfFile(handleOf(file.native_));
+    wideTemporary = wideNameOf(temporary_);
+    wide = wideNameOf(name_);
   } catch (...) {
-    return false;
+    abandon();
+    throw;
   }
+  // The older file is let go just before it is replaced: the system
+  // replaces no file that is open.
+  if (older_.isOpen()) {
+    FileHandle::releaseNative(
+        std::exchange(older_.native_, FileHandle::kClosed));
+  }
+  const HANDLE handle = handleOf(output_.native_);
+  const bool mine = !registered_ || gUnfinished.beginCommit(pauseBriefly);
+  DWORD code = 0;
+  if (!mine) {
+    // A control event removed the file: the process is ending.
+    code = ERROR_FILE_NOT_FOUND;
+  } else if (!removeOnClose(handle, false) ||
+             !::MoveFileExW(wideTemporary.c_str(), wide.c_str(),
+                            MOVEFILE_REPLACE_EXISTING)) {
+    // The file is renamed while open (its handle shares removal, as a
+    // rename needs); refused, it goes with its handle once more.
+    code = ::GetLastError();
+    removeOnClose(handle);
+  }
+  if (registered_ && mine) gUnfinished.endCommit();
+  registered_ = false;
+  temporary_.clear();
+  const int closed = FileHandle::releaseNative(
+      std::exchange(output_.native_, FileHandle::kClosed));
+  if (code != 0) raiseFor(code, wide);
+  if (closed != 0) throw RunError(closed);
+}
+
+void ReplacementFile::abandon() noexcept {
+  QuietErrors quiet;
+  if (!temporary_.empty()) {
+    const bool mine = !registered_ || gUnfinished.takeBack(pauseBriefly);
+    bool removed = !mine;
+    if (mine && output_.isOpen()) {
+      removed = removeOnClose(handleOf(output_.native_));
+    }
+    if (output_.isOpen()) {
+      FileHandle::releaseNative(
+          std::exchange(output_.native_, FileHandle::kClosed));
+    }
+    if (!removed) {
+      try {
+        ::DeleteFileW(wideNameOf(temporary_).c_str());
+      } catch (...) {
+        // No memory left for the name: the file stays.
+      }
+    }
+    registered_ = false;
+    temporary_.clear();
+  }
+  if (output_.isOpen()) {
+    FileHandle::releaseNative(
+        std::exchange(output_.native_, FileHandle::kClosed));
+  }
+  if (older_.isOpen()) {
+    FileHandle::releaseNative(
+        std::exchange(older_.native_, FileHandle::kClosed));
+  }
+}
+
+void discardUnfinishedFile() noexcept {
+  if (!gUnfinished.beginDiscard(pauseBriefly)) return;
+  ::DeleteFileW(gUnfinishedName);
+  gUnfinished.discarded();
 }
 
 std::int64_t FileHandle::sizeHint() const {
@@ -186,41 +327,16 @@ std::int64_t FileHandle::sizeHint() const {
   return static_cast<std::int64_t>(size.QuadPart);
 }
 
-MappedBytes FileHandle::mapForReading(std::int64_t size) const {
-  if (size <= 0) return MappedBytes();
-  if (static_cast<std::uint64_t>(size) > SIZE_MAX) throw RunError(kOutOfMemory);
-  QuietErrors quiet;
-  const HANDLE mapping = ::CreateFileMappingW(handleOf(native_), nullptr,
-                                              PAGE_READONLY, 0, 0, nullptr);
-  if (mapping == nullptr) return MappedBytes();
-  const auto length = static_cast<std::size_t>(size);
-  const void* data = ::MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, length);
-  // The view keeps the mapping alive until it is unmapped.
-  ::CloseHandle(mapping);
-  if (data == nullptr) throw RunError(kOutOfMemory);
-  return MappedBytes(static_cast<const char*>(data), length);
+// See the top of this file: a listing is read instead.
+MappedBytes FileHandle::mapForReading(std::int64_t) const {
+  return MappedBytes();
 }
 
-void MappedBytes::release(std::size_t begin, std::size_t end) const {
-  SYSTEM_INFO info;
-  ::GetSystemInfo(&info);
-  const std::size_t page = info.dwPageSize;
-  const std::size_t first = (begin + page - 1) / page * page;
-  const std::size_t last = (end < size_ ? end : size_) / page * page;
-  if (data_ == nullptr || first >= last) return;
-  // Unlocking pages that are not locked takes them out of the working set;
-  // read again, they come back from the file.
-  ::VirtualUnlock(const_cast<char*>(data_) + first, last - first);
-}
+void MappedBytes::release(std::size_t, std::size_t) const {}
 
-// A file with a mapped view cannot be cut short: the system refuses.
 bool MappedBytes::intact() const { return true; }
 
-void MappedBytes::unmap() noexcept {
-  if (data_ != nullptr) ::UnmapViewOfFile(data_);
-  data_ = nullptr;
-  size_ = 0;
-}
+void MappedBytes::unmap() noexcept {}
 
 std::size_t FileHandle::readSome(char* buffer, std::size_t size) {
   QuietErrors quiet;

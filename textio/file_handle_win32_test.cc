@@ -52,7 +52,6 @@ TEST(FileHandleWin32Test, AFileHeldByAnotherHandleIsRefusedAndUntouched) {
     TextFile file;
     EXPECT_EQ(errorOf([&] { file.openForInput(name); }), kPermissionDenied);
     EXPECT_EQ(errorOf([&] { file.openForOutput(name); }), kPermissionDenied);
-    EXPECT_FALSE(FileHandle::emptyExisting(name));
     EXPECT_FALSE(file.isOpen());
     EXPECT_EQ(readBytes(name), "the holder's bytes");
   }
@@ -205,15 +204,73 @@ TEST(FileHandleWin32Test, OutputEmptiesAnOlderLongerFile) {
   EXPECT_EQ(readBytes(name), "new\r\n");
 }
 
-TEST(FileHandleWin32Test, ADeviceIsNoListingButTakesAReport) {
+// A listing is read, not mapped: once closed, its file is free for any
+// change, even while its text lives. (The system refuses to cut short a
+// file that has a mapped view.)
+TEST(FileHandleWin32Test, AListingIsReadNotMapped) {
+  TempDir dir;
+  const std::string name = dir.file("listing.txt");
+  writeBytes(name, std::string(3u << 20, 'x'));
+  TextFile file;
+  file.openForInput(name);
+  const ListingText text = file.readLine();
+  file.close();
+  const HANDLE other =
+      ::CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(::SetEndOfFile(other)) << ::GetLastError();
+  ::CloseHandle(other);
+  EXPECT_EQ(text.view(), std::string(3u << 20, 'x'));
+}
+
+// A device is neither read as a listing nor written into as a report, and
+// never replaced.
+TEST(FileHandleWin32Test, ADeviceIsNeitherListingNorReport) {
   TextFile file;
   EXPECT_EQ(errorOf([&] { file.openForInput("NUL"); }), kPathFileAccessError);
   EXPECT_FALSE(file.isOpen());
-  file.openForOutput("NUL");
-  file.writeItem(std::string(3u << 20, 'x'));
-  file.endLine();
-  EXPECT_EQ(errorOf([&] { file.close(); }), 0);
+  EXPECT_EQ(errorOf([&] { file.openForOutput("NUL"); }), kPathFileAccessError);
   EXPECT_FALSE(file.isOpen());
+}
+
+TEST(FileHandleWin32Test, AReadOnlyFileIsRefusedUntouched) {
+  TempDir dir;
+  const std::string name = dir.file("report.txt");
+  writeBytes(name, "older");
+  ASSERT_TRUE(::SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_READONLY));
+  const HANDLE writer =
+      ::CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (writer != INVALID_HANDLE_VALUE) {
+    // Wine run by the superuser, whose Unix files are all writable.
+    ::CloseHandle(writer);
+    ::SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_NORMAL);
+    GTEST_SKIP() << "this user writes read-only files";
+  }
+  TextFile file;
+  EXPECT_EQ(errorOf([&] { file.openForOutput(name); }), kPermissionDenied);
+  ::SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(readBytes(name), "older");
+}
+
+// While the new file is written, no other program can open it to read, as
+// an indexer would, and so none can keep it from taking its name.
+TEST(FileHandleWin32Test, TheNewFileIsOpenToNoOneElseUntilItTakesItsName) {
+  TempDir dir;
+  const std::string name = dir.file("report.txt");
+  TextFile file;
+  file.openForOutput(name);
+  file.writeItem("the report");
+  WIN32_FIND_DATAA found;
+  const HANDLE search =
+      ::FindFirstFileA((dir.path() + "\\listvars-*.tmp").c_str(), &found);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  ::FindClose(search);
+  EXPECT_FALSE(canBeOpenedElsewhere(dir.file(found.cFileName)));
+  file.close();
+  EXPECT_EQ(readBytes(name), "the report");
+  EXPECT_FALSE(pathExists(dir.file(found.cFileName)));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "textio/text_file.h"
 
 #include <cstring>
+#include <utility>
 
 #include "textio/code_page.h"
 #include "textio/run_error.h"
@@ -12,8 +13,8 @@ namespace {
 constexpr char kEndOfFileMark = 26;
 // Output is handed to the system in blocks of this size.
 constexpr std::size_t kWriteBlock = std::size_t{1} << 20;
-// Input is read in blocks of this size when the file's size is unknown.
-constexpr std::size_t kReadBlock = std::size_t{1} << 16;
+// Input that is not mapped is read in blocks of this size.
+constexpr std::size_t kReadBlock = std::size_t{1} << 20;
 
 // Cuts `text` at its first end-of-file mark at or after `from`; returns
 // whether there was one.
@@ -58,9 +59,17 @@ void TextFile::openForInput(std::string_view name) {
   atMark_ = false;
 }
 
+void TextFile::prepareOutput(std::string_view name) {
+  checkNameAndState(name);
+  output_ = ReplacementFile();
+  outputName_.clear();
+  output_ = ReplacementFile::prepare(std::string(name));
+  outputName_ = name;
+}
+
 void TextFile::openForOutput(std::string_view name) {
   checkNameAndState(name);
-  handle_ = FileHandle::openForWriting(std::string(name));
+  if (!(output_.isOpen() && outputName_ == name)) prepareOutput(name);
   mode_ = Mode::kOutput;
   pending_.clear();
 }
@@ -114,7 +123,12 @@ void TextFile::writeItem(std::string_view text) {
   requireMode(Mode::kOutput);
   if (pending_.empty() && text.size() >= kWriteBlock) {
     // A whole block or more: no need to gather it first.
-    handle_.writeAll(text);
+    try {
+      output_.writeAll(text);
+    } catch (...) {
+      abandon();
+      throw;
+    }
     return;
   }
   pending_.append(text);
@@ -129,21 +143,41 @@ void TextFile::endLine() { writeItem("\r\n"); }
 
 void TextFile::flush() {
   if (pending_.empty()) return;
-  // A block that the system refuses is dropped, so that a later close does
-  // not try it again.
   try {
-    handle_.writeAll(pending_);
+    output_.writeAll(pending_);
   } catch (...) {
-    pending_.clear();
+    abandon();
     throw;
   }
   pending_.clear();
 }
 
 void TextFile::close() {
-  if (!isOpen()) return;
-  if (mode_ == Mode::kOutput) flush();
-  handle_.close();
+  const Mode mode = std::exchange(mode_, Mode::kClosed);
+  if (mode == Mode::kInput) handle_.close();
+  if (mode != Mode::kOutput) return;
+  try {
+    flush();
+    output_.commit();
+  } catch (...) {
+    abandon();
+    throw;
+  }
+  outputName_.clear();
+}
+
+void TextFile::abandon() noexcept {
+  if (handle_.isOpen()) {
+    try {
+      handle_.close();
+    } catch (...) {
+      // Released all the same.
+    }
+  }
+  output_.abandon();
+  outputName_.clear();
+  pending_.clear();
+  mode_ = Mode::kClosed;
 }
 
 }  // namespace listvars

@@ -1,7 +1,9 @@
 // TextFile is the program's single file channel (file number 1). The
 // listing is read through it, then the report is written through it; at
 // most one file is open at a time. Bytes pass unchanged in both directions.
-// Every failure is a RunError with the number that the user will see.
+// Output replaces a file only once it is whole (see ReplacementFile): a
+// failure, or a channel abandoned, leaves the older file as it was. Every
+// failure is a RunError with the number that the user will see.
 #ifndef LISTVARS_TEXTIO_TEXT_FILE_H_
 #define LISTVARS_TEXTIO_TEXT_FILE_H_
 
@@ -68,8 +70,18 @@ class TextFile {
   // the system is asked), and the system's mapped number otherwise.
   void openForInput(std::string_view name);
 
-  // Opens a file for writing, created when missing and emptied when
-  // present; the same failures as openForInput.
+  // Makes ready to write `name`, so that what would refuse it does so now,
+  // before the long work: a new file is created beside it, and an older
+  // file at `name` is held. The channel stays closed; openForOutput with
+  // the same name then writes that file. Raises what openForOutput raises.
+  // A file prepared and never opened is removed by abandon.
+  void prepareOutput(std::string_view name);
+
+  // Opens `name` for writing: a new file, which takes the name at close and
+  // replaces what was there then, a link included (never its target). The
+  // same failures as openForInput, and those of ReplacementFile::prepare
+  // (70 for an older file that another process holds, or that is
+  // write-protected, or a folder; 75 a FIFO, device or socket).
   void openForOutput(std::string_view name);
 
   // Returns the rest of the input file up to, not including, the first byte
@@ -85,8 +97,8 @@ class TextFile {
 
   // Writes the bytes of `text`, no line end. Raises 52 when closed, 54 when
   // open for input, and the write's number when the system refuses. Bytes
-  // are gathered and handed to the system in large blocks; a refused block
-  // is dropped, the file keeps what was written before it.
+  // are gathered and handed to the system in large blocks. A refused write
+  // abandons the output: the channel is closed, the new file removed.
   void writeItem(std::string_view text);
 
   // Writes the number text of `value` with `digits` significant digits.
@@ -95,22 +107,30 @@ class TextFile {
   // Writes CR LF.
   void endLine();
 
-  // Writes what is still gathered and releases the file. Does nothing when
-  // the channel is not open. When that last write fails, its number is
-  // raised and the file stays held until the next close.
+  // Releases the file. Output is written whole first, and the new file
+  // then takes its name. Does nothing when the channel is not open. When
+  // any of it fails, the output is abandoned, its number raised, and the
+  // channel is closed all the same.
   void close();
 
-  bool isOpen() const { return handle_.isOpen(); }
+  // Releases whatever is open or prepared without raising: an input is
+  // closed; an output that was not closed is removed, and the file that it
+  // was to replace stays as it was.
+  void abandon() noexcept;
+
+  bool isOpen() const { return mode_ != Mode::kClosed; }
 
  private:
-  enum class Mode { kInput, kOutput };
+  enum class Mode { kClosed, kInput, kOutput };
 
   void checkNameAndState(std::string_view name) const;
   void requireMode(Mode mode) const;
   void flush();
 
-  FileHandle handle_;
-  Mode mode_ = Mode::kInput;
+  FileHandle handle_;       // the input
+  ReplacementFile output_;  // the output, or the prepared one
+  std::string outputName_;  // the name that output_ replaces
+  Mode mode_ = Mode::kClosed;
   std::string pending_;  // output gathered for the next write
   bool atMark_ = false;  // input stands at an end-of-file mark
 };

@@ -74,9 +74,20 @@ int errorNumberForSystemCode(unsigned long code, bool nameTooLong) {
     case 39:   // disk full
     case 112:  // disk full
       return kDiskFull;
+    // The medium or the network went away while the file was in use: a
+    // listing that can no longer be read fails as one whose mapped pages
+    // are lost does on Linux.
+    case 59:    // unexpected network error
+    case 64:    // network name no longer available
+    case 483:   // device hardware error
+    case 999:   // error performing an in-page operation
+    case 1006:  // volume changed, the open file no longer valid
+    case 1117:  // I/O device error
+    case 1167:  // device not connected
+      return kDiskMediaError;
     case 87:  // invalid parameter
       return kInvalidArgument;
-    default:  // 1, 16, 37 and everything else from 40 up: a refusal
+    default:  // 1, 16, 37 and every other code from 40 up: a refusal
       return kPathFileAccessError;
   }
 }
