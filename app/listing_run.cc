@@ -1,11 +1,9 @@
 #include "app/listing_run.h"
 
 #include <string>
-#include <thread>
 
 #include "report/csv_writer.h"
 #include "report/report_writer.h"
-#include "report/two_threads.h"
 #include "report/usage_table.h"
 #include "scan/listing_scanner.h"
 #include "textio/text.h"
@@ -68,21 +66,7 @@ void processListing(std::string_view typedName, ReportForm form,
   // The listing is not needed past the scan; give its memory back before
   // the table is consolidated.
   listing = ListingText();
-  {
-    // Giving back the disk blocks of a large old report can take as long as
-    // consolidating the table, where the file system trims the disk and
-    // waits for it; so an old report is emptied alongside, on a thread of
-    // its own, once the consolidation holds its memory and cannot fail.
-    // Opened to be written, the report is then found empty. Where no thread
-    // can be started, the report is emptied when it is opened, as it would
-    // be anyway.
-    std::jthread emptying;
-    table.consolidate(0, [&] {
-      startThread(emptying, [&reportFileName] {
-        FileHandle::emptyExisting(reportFileName);
-      });
-    });
-  }
+  table.consolidate();
   if (form == ReportForm::kCsv) {
     writeCsvReport(reportFileName, table, file, console);
   } else {

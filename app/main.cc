@@ -3,12 +3,10 @@
 #include "app/main_dialogue.h"
 #include "app/program_arguments.h"
 #include "textio/console.h"
-#include "textio/process_memory.h"
 #include "textio/standard_streams.h"
 #include "textio/text_file.h"
 
 int main(int argc, char** argv) {
-  listvars::giveLargeBlocksBackWhenFreed();
   const listvars::CommandPlan plan =
       listvars::planCommand(listvars::readProgramArguments(argc, argv));
   if (plan.kind != listvars::CommandKind::kDialogue) {

@@ -6,9 +6,7 @@
 //     is a line of the second;
 //   - each section is in ascending byte order, with no line repeated;
 //   - the report file is exactly its header, the two sections and their
-//     counts, and the console shows the matching count and summary lines;
-//   - a second run over the same bytes, with the listing split between two
-//     threads and the table consolidated by two, gives the same bytes.
+//     counts, and the console shows the matching count and summary lines.
 // Listings up to kModelLimit bytes are also run through the slow, literal
 // models of the tests, and the rows, report and console lines must be
 // equal. The same bytes are read back through the file channel too, which
@@ -93,15 +91,9 @@ struct Outcome {
   std::vector<std::string> byTranslator;  // the second section's lines
   std::string report;                     // the report file's bytes
   std::string console;                    // the console transcript
-
-  bool operator==(const Outcome& other) const {
-    return appended == other.appended && byVariable == other.byVariable &&
-           byTranslator == other.byTranslator && report == other.report &&
-           console == other.console;
-  }
 };
 
-Outcome runOnce(std::string_view listing, int threads) {
+Outcome runOnce(std::string_view listing) {
   Outcome outcome;
   const std::vector<std::size_t> starts = findTranslators(listing);
   TranslatorRows rows;
@@ -117,8 +109,8 @@ Outcome runOnce(std::string_view listing, int threads) {
   UsageTable table;
   ScriptedConsole console;
   TextFile file;
-  scanListing(ListingText(std::string(listing)), table, console, threads);
-  table.consolidate(threads);
+  scanListing(ListingText(std::string(listing)), table, console);
+  table.consolidate();
   outcome.byVariable = keysOf(table.byVariable());
   outcome.byTranslator = keysOf(table.byTranslator());
   try {
@@ -283,10 +275,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   using namespace listvars;
   const std::string_view listing(reinterpret_cast<const char*>(data), size);
-  const Outcome outcome = runOnce(listing, 1);
+  const Outcome outcome = runOnce(listing);
   checkProperties(listing, outcome);
-  check(runOnce(listing, 2) == outcome,
-        "a second run, on two threads, gave other bytes");
   if (size <= kModelLimit) checkAgainstModels(listing, outcome);
   checkReading(listing);
   return 0;

@@ -1,10 +1,9 @@
 #include "report/report_writer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
-#include "report/block_relay.h"
-#include "report/two_threads.h"
 #include "textio/text.h"
 
 namespace listvars {
@@ -23,68 +22,67 @@ constexpr std::string_view kUsedCountPrefix =
     "es : ";
 constexpr std::string_view kReportNamePrefix = "liste des variables dans : ";
 
-// Reports of this many lines per section and more are put together on one
-// thread and written on another where there are two cores.
-constexpr std::size_t kRelayedLines = std::size_t{1} << 16;
+// Lines are gathered up to about this size before they go to the file.
+constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 
 // Puts `text` and a line end.
-bool putLine(BlockRelay& relay, std::string_view text) {
-  return relay.append(text) && relay.append("\r\n");
+void putLine(std::string& block, std::string_view text) {
+  block += text;
+  block += "\r\n";
 }
 
 // Puts a heading and the hyphens that underline it.
-bool putHeading(BlockRelay& relay, std::string_view heading) {
-  return putLine(relay, heading) &&
-         putLine(relay, repeatChar(textLength(heading), '-'));
+void putHeading(std::string& block, std::string_view heading) {
+  putLine(block, heading);
+  putLine(block, repeatChar(textLength(heading), '-'));
 }
 
-bool putCount(BlockRelay& relay, std::size_t lines) {
-  return relay.append(kCountPrefix) &&
-         putLine(relay, numberText(static_cast<double>(lines), kIntegerDigits));
+void putCount(std::string& block, std::size_t lines) {
+  block += kCountPrefix;
+  putLine(block, numberText(static_cast<double>(lines), kIntegerDigits));
 }
 
-// Puts one line per key, with its line end.
+// Puts one line per key, with its line end, and hands the lines to `file`
+// each time they reach kBlockBytes.
 template <typename Keys>
-bool putKeys(BlockRelay& relay, const Keys& keys) {
-  static_assert(kMaxKeyBytes + 2 <= BlockRelay::kSpareBytes,
-                "a key line must fit the room past a block's limit");
-  char* out = relay.cursor();
-  const char* limit = relay.limit();
+void putKeys(std::string& block, const Keys& keys, TextFile& file) {
+  constexpr std::size_t kLineBytes = kMaxKeyBytes + 2;
+  std::size_t used = block.size();
+  block.resize(used + std::min(kBlockBytes, keys.size() * kLineBytes) +
+               kLineBytes);
   for (const PackedKey& key : keys) {
-    out += key.toText(out);
-    *out++ = '\r';
-    *out++ = '\n';
-    if (out >= limit) {
-      if (!relay.filled(out)) return false;
-      out = relay.cursor();
-      limit = relay.limit();
+    used += key.toText(block.data() + used);
+    block[used++] = '\r';
+    block[used++] = '\n';
+    if (used >= kBlockBytes) {
+      file.writeItem(std::string_view(block.data(), used));
+      used = 0;
     }
   }
-  return relay.filled(out);
+  block.resize(used);
 }
 
 }  // namespace
 
 void writeReport(std::string_view listingFileName,
                  std::string_view reportFileName, const UsageTable& table,
-                 TextFile& file, ConsoleText& console, int threads) {
-  const std::size_t lines = table.byTranslator().size();
+                 TextFile& file, ConsoleText& console) {
+  const std::size_t lines = table.byVariable().size();
   file.openForOutput(reportFileName);
-  BlockRelay::run(
-      threads != 0 ? threads : threadsFor(lines, kRelayedLines),
-      [&file](std::string_view bytes) { file.writeItem(bytes); },
-      [&](BlockRelay& relay) {
-        // Each step goes on only while the writes succeed.
-        putLine(relay, listingFileName) &&
-            putLine(relay, repeatChar(textLength(listingFileName), '-')) &&
-            putLine(relay, "") && putHeading(relay, kVariablesHeading) &&
-            putLine(relay, kVariablesColumns) &&
-            putKeys(relay, table.byVariable()) && putCount(relay, lines) &&
-            putLine(relay, kSectionSeparator) &&
-            putHeading(relay, kTranslatorsHeading) &&
-            putLine(relay, kTranslatorsColumns) &&
-            putKeys(relay, table.byTranslator()) && putCount(relay, lines);
-      });
+  std::string block;
+  putLine(block, listingFileName);
+  putLine(block, repeatChar(textLength(listingFileName), '-'));
+  putLine(block, "");
+  putHeading(block, kVariablesHeading);
+  putLine(block, kVariablesColumns);
+  putKeys(block, table.byVariable(), file);
+  putCount(block, lines);
+  putLine(block, kSectionSeparator);
+  putHeading(block, kTranslatorsHeading);
+  putLine(block, kTranslatorsColumns);
+  for (const auto& keys : table.byTranslator()) putKeys(block, keys, file);
+  putCount(block, lines);
+  file.writeItem(block);
   file.close();
 
   printReportSummary(console, static_cast<std::int64_t>(lines), reportFileName);

@@ -237,23 +237,20 @@ TEST(ReportWriterTest, SummaryShowsTheSecondSectionCount) {
                                  "liste des variables dans : " + reportName}));
 }
 
-// A report of several megabytes is the literal model's, whether its lines
-// are put together and written on one thread or on two.
-TEST(ReportWriterTest, ALargeReportIsTheSameOnOneThreadAndOnTwo) {
+// A report of several megabytes, written in several blocks, is the literal
+// model's.
+TEST(ReportWriterTest, ALargeReportIsTheModels) {
   TempDir dir;
   const std::string reportName = dir.file("big-Liste Variables.txt");
   const std::vector<ReferenceRow> rows = rowsOfManyLabels();
   const ReferenceReport expected = referenceReport("big.txt", reportName, rows);
   ASSERT_GT(expected.fileBytes.size(), 3u << 20);
   UsageTable table = consolidatedTable(rows);
-  for (const int threads : {1, 2}) {
-    TextFile file;
-    RecordingConsole console(file);
-    writeReport("big.txt", reportName, table, file, console, threads);
-    EXPECT_TRUE(readBytes(reportName) == expected.fileBytes)
-        << threads << " threads";
-    EXPECT_EQ(console.lines(), expected.consoleLines) << threads << " threads";
-  }
+  TextFile file;
+  RecordingConsole console(file);
+  writeReport("big.txt", reportName, table, file, console);
+  EXPECT_TRUE(readBytes(reportName) == expected.fileBytes);
+  EXPECT_EQ(console.lines(), expected.consoleLines);
 }
 
 #ifndef _WIN32  // the full disk is a symbolic link to /dev/full
@@ -282,20 +279,17 @@ TEST(ReportWriterTest, FailureSkipsTheSummary) {
        kExampleRows, kPathNotFound, false},
   };
   for (const auto& c : kCases) {
-    for (const int threads : {1, 2}) {
-      UsageTable table = consolidatedTable(c.rows);
-      TextFile file;
-      RecordingConsole console(file);
-      const std::string how = c.what + (", threads " + std::to_string(threads));
-      try {
-        writeReport("x.txt", c.reportName, table, file, console, threads);
-        ADD_FAILURE() << how << ": no error";
-      } catch (const RunError& error) {
-        EXPECT_EQ(error.number(), c.error) << how;
-      }
-      EXPECT_EQ(file.isOpen(), c.leftOpen) << how;
-      EXPECT_TRUE(console.lines().empty()) << how;
+    UsageTable table = consolidatedTable(c.rows);
+    TextFile file;
+    RecordingConsole console(file);
+    try {
+      writeReport("x.txt", c.reportName, table, file, console);
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.number(), c.error) << c.what;
     }
+    EXPECT_EQ(file.isOpen(), c.leftOpen) << c.what;
+    EXPECT_TRUE(console.lines().empty()) << c.what;
   }
 }
 #endif  // _WIN32

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/allocation_count.h"
 #include "tests/key_texts.h"
 #include "tests/reference_report.h"
 #include "tests/shown_bytes.h"
@@ -27,10 +26,10 @@ UsageTable tableOf(const std::vector<ReferenceRow>& rows) {
   return table;
 }
 
-// Consolidates the rows in the literal model, and in a UsageTable on one
-// thread, on two, and on two with the label of the middle row kept apart
-// (as a scan on two threads does), and expects the same two orders from
-// all of them.
+// Consolidates the rows in the literal model, and in a UsageTable that
+// takes them all, or their first half and then absorbs a table of the
+// others (as a scan on two threads does), and expects the same two orders
+// from all of them.
 void expectLikeTheModel(const std::vector<ReferenceRow>& rows,
                         const std::string& where) {
   ReferenceTable reference;
@@ -42,24 +41,20 @@ void expectLikeTheModel(const std::vector<ReferenceRow>& rows,
   reference.buildTranslatorKeys();
   reference.sortByKey();
   const std::vector<std::string> byTranslator = reference.shownKeys();
-  for (const bool apart : {false, true}) {
-    for (const int threads : {1, 2}) {
-      UsageTable table;
-      if (apart && !rows.empty()) {
-        table.keepApartFrom(rows[rows.size() / 2].translator);
-      }
-      for (const ReferenceRow& row : rows) {
-        table.append(row.variable, row.translator);
-      }
-      table.consolidate(threads);
-      const std::string how = where + ", " + std::to_string(threads) +
-                              " thread" + (apart ? ", a label kept apart" : "");
-      ASSERT_EQ(table.count(), reference.count()) << how;
-      ASSERT_EQ(keysOf(table.byVariable()), byVariable)
-          << how << ", by variable";
-      ASSERT_EQ(keysOf(table.byTranslator()), byTranslator)
-          << how << ", by translator";
+  for (const bool absorbed : {false, true}) {
+    const std::size_t split = absorbed ? rows.size() / 2 : rows.size();
+    UsageTable table;
+    UsageTable later;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      (i < split ? table : later).append(rows[i].variable, rows[i].translator);
     }
+    table.absorb(std::move(later));
+    table.consolidate();
+    const std::string how = where + (absorbed ? ", half absorbed" : "");
+    ASSERT_EQ(table.count(), reference.count()) << how;
+    ASSERT_EQ(keysOf(table.byVariable()), byVariable) << how << ", by variable";
+    ASSERT_EQ(keysOf(table.byTranslator()), byTranslator)
+        << how << ", by translator";
   }
 }
 
@@ -113,6 +108,36 @@ TEST(UsageTableTest, ConsolidatedOrder) {
        {{"A1", "005.005"}, {"B1", "005.005"}, {"A1", "005.005"}},
        {"A1 005.005", "B1 005.005"},
        {"005.005 A1", "005.005 B1"}},
+      {"labels going down",
+       {{"B", "003.000"}, {"A", "003.000"}, {"A", "002.000"}, {"C", "001.000"}},
+       {"A 002.000", "A 003.000", "B 003.000", "C 001.000"},
+       {"001.000 C", "002.000 A", "003.000 A", "003.000 B"}},
+      {"labels starting again, sharing rows with the first time",
+       {{"A", "001.000"},
+        {"B", "002.000"},
+        {"B", "001.000"},
+        {"A", "001.000"},
+        {"B", "002.000"},
+        {"C", "003.000"}},
+       {"A 001.000", "B 001.000", "B 002.000", "C 003.000"},
+       {"001.000 A", "001.000 B", "002.000 B", "003.000 C"}},
+      {"one label in two translators apart",
+       {{"B", "001.000"}, {"A", "002.000"}, {"A", "001.000"}, {"B", "001.000"}},
+       {"A 001.000", "A 002.000", "B 001.000"},
+       {"001.000 A", "001.000 B", "002.000 A"}},
+      {"bytes 0x00 and 0xFF in names and labels",
+       {{"\xFF\xFF", "\xFF\xFF\xFF.\xFF\xFF\xFF"},
+        {"\0\0"s, "\0\0\0.\0\0\0"s},
+        {"\xFF", "000.000"},
+        {"\0"s, "000.000"}},
+       {"\0\0 \0\0\0.\0\0\0"s, "\0 000.000"s, "\xFF 000.000",
+        "\xFF\xFF \xFF\xFF\xFF.\xFF\xFF\xFF"},
+       {"\0\0\0.\0\0\0 \0\0"s, "000.000 \0"s, "000.000 \xFF",
+        "\xFF\xFF\xFF.\xFF\xFF\xFF \xFF\xFF"}},
+      {"a name and the same name with a space, labels deciding",
+       {{"A ", "001.000"}, {"A", " 01.000"}, {"A", "001.000"}},
+       {"A  001.000", "A  01.000", "A 001.000"},
+       {" 01.000 A", "001.000 A", "001.000 A "}},
       {"five rows of which two repeat earlier ones",
        {{"Q", "001.001"},
         {"R", "001.001"},
@@ -150,13 +175,11 @@ TEST(UsageTableTest, NothingIsShownBeforeConsolidate) {
   table.append("A", "001.001");
   EXPECT_EQ(table.count(), 2);
   EXPECT_EQ(table.byVariable().size(), 0u);
-  EXPECT_EQ(table.byTranslator().size(), 0u);
 }
 
 // Rows split between two tables at any place, the later ones absorbed,
 // give what one table of all the rows gives: also where the split falls
-// between two groups of one label, or inside one group, and where both
-// tables keep a label apart.
+// between two groups of one label, or inside one group.
 TEST(UsageTableTest, AbsorbedRowsCountAsAppendedAfterwards) {
   const std::vector<ReferenceRow> rows = {
       {"B1", "001.001"}, {"A1", "001.001"}, {"A1", "001.002"},
@@ -166,26 +189,18 @@ TEST(UsageTableTest, AbsorbedRowsCountAsAppendedAfterwards) {
   UsageTable whole = tableOf(rows);
   whole.consolidate();
   for (std::size_t split = 0; split <= rows.size(); ++split) {
-    for (const char* apart : {"", "001.002"}) {
-      UsageTable first;
-      UsageTable second;
-      if (*apart != '\0') {
-        first.keepApartFrom(apart);
-        second.keepApartFrom(apart);
-      }
-      for (std::size_t i = 0; i < rows.size(); ++i) {
-        (i < split ? first : second)
-            .append(rows[i].variable, rows[i].translator);
-      }
-      first.absorb(std::move(second));
-      EXPECT_EQ(second.count(), 0) << split;
-      first.consolidate(2);
-      EXPECT_EQ(first.count(), whole.count()) << split << apart;
-      EXPECT_EQ(keysOf(first.byVariable()), keysOf(whole.byVariable()))
-          << split << apart;
-      EXPECT_EQ(keysOf(first.byTranslator()), keysOf(whole.byTranslator()))
-          << split << apart;
+    UsageTable first;
+    UsageTable second;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      (i < split ? first : second).append(rows[i].variable, rows[i].translator);
     }
+    first.absorb(std::move(second));
+    EXPECT_EQ(second.count(), 0) << split;
+    first.consolidate();
+    EXPECT_EQ(first.count(), whole.count()) << split;
+    EXPECT_EQ(keysOf(first.byVariable()), keysOf(whole.byVariable())) << split;
+    EXPECT_EQ(keysOf(first.byTranslator()), keysOf(whole.byTranslator()))
+        << split;
   }
 }
 
@@ -341,13 +356,12 @@ TEST(UsageTableTest, ConsolidatesScannedRowsInEveryLabelOrder) {
   }
 }
 
-// One label with many more rows than are sorted at a time, repeats far
-// apart included: its rows are kept in several sorted pieces that the
-// consolidation merges and rids of repetitions.
+// One label with many rows, repeats far apart included, up to more than the
+// first block of rows holds.
 TEST(UsageTableTest, ConsolidatesALabelWithManyRows) {
   const std::vector<std::string> kNames = {"Z9", "A1",   "m", "",
                                            "B2", "\xE9", "0", "A "};
-  for (const int count : {15, 16, 17, 33, 100}) {
+  for (const int count : {15, 16, 17, 33, 100, 5000}) {
     std::vector<ReferenceRow> rows = {{"Q1", "000.001"}};
     for (int i = 0; i < count; ++i) {
       rows.push_back({kNames[(i * 5) % kNames.size()], "000.002"});
@@ -374,39 +388,6 @@ TEST(UsageTableTest, ConsolidatesNamesThatNestWithTheirSpace) {
                                    ::testing::PrintToString(names));
       if (HasFatalFailure()) return;
     }
-  }
-}
-
-// Once the consolidation says that it holds its memory, it allocates no
-// more, so nothing can fail from then on: the program empties an old report
-// from that moment. On one thread; two threads also allocate their own
-// start, which may fail without harm, since the work is then done here.
-TEST(UsageTableTest, NothingIsAllocatedOnceTheMemoryIsHeld) {
-  std::mt19937 random(2718);
-  const struct {
-    const char* what;
-    std::vector<ReferenceRow> rows;
-  } kCases[] = {
-      {"no rows", {}},
-      {"scanned rows", scannedRows(random, 3000, LabelOrder::kWrapped, 4,
-                                   {"A1", "B2", "b2", "Z9", "A", ""})},
-      {"names that nest",
-       scannedRows(random, 300, LabelOrder::kAscending, 3, {"x", "x ", "y"})},
-  };
-  for (const auto& c : kCases) {
-    UsageTable table = tableOf(c.rows);
-    int calls = 0;
-    table.consolidate(1, [&] {
-      ++calls;
-      startCountingAllocations();
-    });
-    EXPECT_EQ(stopCountingAllocations(), 0) << c.what;
-    EXPECT_EQ(calls, 1) << c.what;
-    std::set<std::pair<std::string, std::string>> distinct;
-    for (const ReferenceRow& row : c.rows) {
-      distinct.emplace(row.variable, row.translator);
-    }
-    EXPECT_EQ(table.byTranslator().size(), distinct.size()) << c.what;
   }
 }
 

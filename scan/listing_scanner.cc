@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <thread>
 
 #include "report/two_threads.h"
 #include "textio/text.h"
 
 namespace listvars {
 namespace {
-
-static_assert(kVariableNameBytes <= kMaxVariableBytes,
-              "every extracted name must fit a usage table row");
 
 constexpr std::size_t kNotFound = std::string_view::npos;
 
@@ -50,13 +48,9 @@ std::uint32_t labelPart(std::string_view part) {
 // Listings from this size up are scanned by two threads where there are
 // two cores: below it, starting a thread costs more than it saves.
 constexpr std::size_t kParallelBytes = std::size_t{1} << 20;
-// A listing is found and scanned in pieces of at most this many bytes:
-// each thread takes those of one half, then helps with the other's, so
-// that both stay busy to the end.
-constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
-// How many labels, taken evenly through a listing scanned on two threads,
-// give the label from which the tables keep rows apart.
-constexpr std::size_t kLabelSamples = 101;
+// The scan gives back the listing's pages each time it has passed this
+// many bytes.
+constexpr std::size_t kReleaseBytes = std::size_t{1} << 20;
 
 void printCount(std::size_t count, ConsoleText& console) {
   console.printItem(kCountLine);
@@ -64,55 +58,26 @@ void printCount(std::size_t count, ConsoleText& console) {
   console.endLine();
 }
 
-// The translators of one piece of the listing: where they begin, and where
-// the last of them ends, in a later piece or at the end of the listing.
-struct Piece {
-  std::vector<std::size_t> starts;
-  std::size_t end = 0;
-};
-
-// Appends to `table` the rows of the translators of `piece`, then gives
-// back the listing's pages that they took.
-void scanPiece(const ListingText& listing, const Piece& piece,
-               UsageTable& table) {
-  if (piece.starts.empty()) return;
+// Appends to `table` the rows of the translators `first` to `last` - 1
+// that begin at `starts`, then gives back the listing's pages that they
+// took, as it passes them.
+void scanTranslators(const ListingText& listing,
+                     const std::vector<std::size_t>& starts, std::size_t first,
+                     std::size_t last, UsageTable& table) {
   const std::string_view text = listing.view();
   TranslatorRows rows;
-  for (std::size_t i = 0; i < piece.starts.size(); ++i) {
-    const std::size_t start = piece.starts[i];
-    const std::size_t next =
-        i + 1 < piece.starts.size() ? piece.starts[i + 1] : piece.end;
-    scanTranslator(text.substr(start, next - start), rows);
+  std::size_t passed = first < last ? starts[first] : 0;
+  for (std::size_t i = first; i < last; ++i) {
+    const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : text.size();
+    scanTranslator(text.substr(starts[i], end - starts[i]), rows);
     for (const VariableName& name : rows.names) {
       table.append(name.text(), rows.label.text());
     }
-  }
-  listing.release(piece.starts.front(), piece.end);
-}
-
-// The middle one of the labels of kLabelSamples translators taken evenly
-// through `text`, whose `translators` translators (one at least) are those
-// of `pieces`.
-std::string middleLabel(std::string_view text, const std::vector<Piece>& pieces,
-                        std::size_t translators) {
-  std::vector<std::string> samples;
-  std::size_t p = 0;
-  std::size_t before = 0;  // the translators of the pieces before p
-  for (std::size_t i = 0; i < kLabelSamples; ++i) {
-    const std::size_t n = i * translators / kLabelSamples;
-    while (n - before >= pieces[p].starts.size()) {
-      before += pieces[p++].starts.size();
+    if (end - passed >= kReleaseBytes || i + 1 == last) {
+      listing.release(passed, end);
+      passed = end;
     }
-    const std::vector<std::size_t>& starts = pieces[p].starts;
-    const std::size_t k = n - before;
-    const std::size_t end =
-        k + 1 < starts.size() ? starts[k + 1] : pieces[p].end;
-    samples.emplace_back(
-        makeTranslatorLabel(text.substr(starts[k], end - starts[k])).text());
   }
-  const auto middle = samples.begin() + kLabelSamples / 2;
-  std::nth_element(samples.begin(), middle, samples.end());
-  return *middle;
 }
 
 }  // namespace
@@ -192,49 +157,40 @@ void scanTranslator(std::string_view translatorText, TranslatorRows& rows) {
 }
 
 void scanListing(const ListingText& listing, UsageTable& table,
-                 ConsoleText& console, int threads) {
+                 ConsoleText& console) {
   const std::string_view text = listing.view();
-  if (threads == 0) threads = threadsFor(text.size(), kParallelBytes);
-  // Each piece holds the occurrences that begin in its bytes, found in them
-  // and the few after them: none begins in two, since the word cannot
-  // overlap itself.
-  const std::size_t count =
-      std::max<std::size_t>(static_cast<std::size_t>(threads),
-                            (text.size() + kPieceBytes - 1) / kPieceBytes);
-  const std::size_t pieceBytes = (text.size() + count - 1) / count;
-  std::vector<Piece> pieces(count);
-  runShared(threads, count, [&](std::size_t p, int) {
-    const std::size_t begin = std::min(text.size(), p * pieceBytes);
-    const std::string_view bytes =
-        text.substr(begin, pieceBytes + kTranslatorWord.size() - 1);
-    pieces[p].starts = findTranslators(bytes);
-    for (std::size_t& start : pieces[p].starts) start += begin;
+  const int parts =
+      text.size() >= kParallelBytes && std::thread::hardware_concurrency() >= 2
+          ? 2
+          : 1;
+  // The occurrences that begin in each half of the listing, found in its
+  // bytes and the few after them: none begins in both, since the word
+  // cannot overlap itself.
+  const std::size_t middle = parts == 2 ? text.size() / 2 : text.size();
+  std::vector<std::size_t> found[2];
+  runParts(parts, [&](int part) {
+    const std::size_t begin = part == 0 ? 0 : middle;
+    const std::size_t end = part == 0 ? middle : text.size();
+    found[part] = findTranslators(
+        text.substr(begin, end - begin + kTranslatorWord.size() - 1));
+    for (std::size_t& start : found[part]) start += begin;
   });
-  std::size_t translators = 0;
-  for (std::size_t p = count, next = text.size(); p-- > 0;) {
-    pieces[p].end = next;
-    if (!pieces[p].starts.empty()) next = pieces[p].starts.front();
-    translators += pieces[p].starts.size();
-  }
-  printCount(translators, console);
-  if (translators == 0) return;
+  std::vector<std::size_t>& starts = found[0];
+  starts.insert(starts.end(), found[1].begin(), found[1].end());
+  printCount(starts.size(), console);
 
-  // Each thread appends to a table of its own; the second one's is kept on
-  // the heap, away from `table`: next to it on the stack, the appends of
-  // both threads were measured a tenth slower. About half of the rows, in
-  // a listing whose labels ascend, go to blocks of their own in both.
+  // Each thread scans the translators that begin in its half into a table
+  // of its own. The second one's is on the heap, away from `table`: the
+  // appends of two threads to neighbouring memory slow each other down.
+  const auto split = static_cast<std::size_t>(
+      std::lower_bound(starts.begin(), starts.end(), middle) - starts.begin());
   const auto laterOwner = std::make_unique<UsageTable>();
-  UsageTable& later = *laterOwner;
-  if (threads > 1) {
-    const std::string apartFrom = middleLabel(text, pieces, translators);
-    table.keepApartFrom(apartFrom);
-    later.keepApartFrom(apartFrom);
-  }
-  UsageTable* const tables[2] = {&table, &later};
-  runShared(threads, count, [&](std::size_t p, int part) {
-    scanPiece(listing, pieces[p], *tables[part]);
+  UsageTable* const tables[2] = {&table, laterOwner.get()};
+  runParts(parts, [&](int part) {
+    scanTranslators(listing, starts, part == 0 ? 0 : split,
+                    part == 0 ? split : starts.size(), *tables[part]);
   });
-  table.absorb(std::move(later));
+  table.absorb(std::move(*laterOwner));
 }
 
 }  // namespace listvars
