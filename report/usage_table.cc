@@ -86,6 +86,40 @@ class CodeSlots {
   std::vector<std::uint32_t> slots_ = std::vector<std::uint32_t>(256);
 };
 
+using Blocks = std::vector<std::vector<PackedKey>>;
+
+// Puts the rows of the label `head` whose tails are the ascending `tails`
+// after the rows of `blocks`, each text once with the marks of all its
+// rows, and returns how many it put. Where the last block has no room for
+// them, a block of `spare` is taken, or else a new one.
+std::size_t putGroup(std::uint64_t head,
+                     const std::vector<std::uint32_t>& tails, Blocks& blocks,
+                     Blocks& spare) {
+  if (blocks.empty() ||
+      blocks.back().capacity() - blocks.back().size() < tails.size()) {
+    if (!spare.empty() && spare.back().capacity() >= tails.size()) {
+      blocks.push_back(std::move(spare.back()));
+      spare.pop_back();
+    } else {
+      const std::size_t doublings = std::min(blocks.size(), kMaxDoublings);
+      blocks.emplace_back().reserve(
+          std::max(tails.size(), kFirstBlockRows << doublings));
+    }
+  }
+  std::vector<PackedKey>& block = blocks.back();
+  const std::size_t before = block.size();
+  std::uint32_t last = tails[0];
+  block.push_back(PackedKey(head, last));
+  for (const std::uint32_t tail : tails) {
+    if ((tail ^ last) >> 8 != 0) {
+      block.push_back(PackedKey(head, last = tail));
+    } else {
+      block.back() = PackedKey(head, block.back().tail() | tail);
+    }
+  }
+  return block.size() - before;
+}
+
 // The rows of one run still to be read: `at` to `end` in block `block`,
 // then `left` more in the blocks after it.
 struct RunCursor {
@@ -96,17 +130,17 @@ struct RunCursor {
 };
 
 // Merges the ascending runs of rows in `blocks`, which start at the rows
-// `runStarts` (and at row 0), into `out`, each text once with the marks of
-// all its rows. A k-way merge label by label: a heap of the runs ordered
-// by their next label gives each label's rows from every run that holds
-// it, which are then sorted together. Each block is freed once every run
-// that reads it has left it.
-void mergeRuns(std::vector<std::vector<PackedKey>>& blocks,
-               const std::vector<std::size_t>& runStarts,
-               std::vector<PackedKey>& out) {
+// `runStarts` (and at row 0), into `out`, as putGroup puts them. A k-way
+// merge label by label: a heap of the runs ordered by their next label
+// gives each label's rows from every run that holds it, which are then
+// sorted together. A block that every run reading it has left takes the
+// merged rows in its turn: new memory costs a page fault per page.
+void mergeRuns(Blocks& blocks, const std::vector<std::size_t>& runStarts,
+               Blocks& out) {
   std::vector<std::size_t> starts = {0};  // of the blocks, and the end
-  for (const auto& block : blocks)
+  for (const auto& block : blocks) {
     starts.push_back(starts.back() + block.size());
+  }
   std::vector<std::size_t> bounds = {0};
   bounds.insert(bounds.end(), runStarts.begin(), runStarts.end());
   bounds.push_back(starts.back());
@@ -126,20 +160,23 @@ void mergeRuns(std::vector<std::vector<PackedKey>>& blocks,
     return a.at->head() > b.at->head();
   };
   std::make_heap(heap.begin(), heap.end(), later);
+  Blocks spare;
+  std::vector<std::uint32_t> tails;
   while (!heap.empty()) {
     const std::uint64_t label = heap.front().at->head();
-    const std::size_t first = out.size();
+    tails.clear();
     std::size_t sources = 0;
     while (!heap.empty() && heap.front().at->head() == label) {
       std::pop_heap(heap.begin(), heap.end(), later);
       RunCursor& run = heap.back();
       do {
-        out.push_back(*run.at++);
+        tails.push_back((run.at++)->tail());
       } while (run.at != run.end && run.at->head() == label);
       ++sources;
       if (run.at == run.end) {
         if (--readers[run.block] == 0) {
-          std::vector<PackedKey>().swap(blocks[run.block]);
+          blocks[run.block].clear();
+          spare.push_back(std::move(blocks[run.block]));
         }
         if (run.left == 0) {
           heap.pop_back();
@@ -153,12 +190,8 @@ void mergeRuns(std::vector<std::vector<PackedKey>>& blocks,
       }
       std::push_heap(heap.begin(), heap.end(), later);
     }
-    if (sources > 1) {
-      std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
-      out.resize(static_cast<std::size_t>(
-          dropRepeats(out.data() + first, out.data() + out.size()) -
-          out.data()));
-    }
+    if (sources > 1) std::sort(tails.begin(), tails.end());
+    putGroup(label, tails, out, spare);
   }
 }
 
@@ -177,29 +210,12 @@ void UsageTable::append(std::string_view variable,
 
 void UsageTable::closeGroup() {
   if (group_.empty()) return;
-  // The rows of one label differ in their tails only. A new block is taken
-  // where the group might not fit in the last.
+  // The rows of one label differ in their tails only.
   std::sort(group_.begin(), group_.end());
-  if (blocks_.empty() ||
-      blocks_.back().capacity() - blocks_.back().size() < group_.size()) {
-    const std::size_t doublings = std::min(blocks_.size(), kMaxDoublings);
-    blocks_.emplace_back().reserve(
-        std::max(group_.size(), kFirstBlockRows << doublings));
-  }
-  std::vector<PackedKey>& block = blocks_.back();
-  const std::size_t before = block.size();
-  std::uint32_t last = group_[0];
-  block.push_back(PackedKey(groupHead_, last));
-  for (const std::uint32_t tail : group_) {
-    if ((tail ^ last) >> 8 != 0) {
-      block.push_back(PackedKey(groupHead_, last = tail));
-    } else {
-      block.back() = PackedKey(groupHead_, block.back().tail() | tail);
-    }
-  }
-  if (blockRows_ > 0) noteRun(last_, block[before]);
-  blockRows_ += block.size() - before;
-  last_ = block.back();
+  if (blockRows_ > 0) noteRun(last_, PackedKey(groupHead_, group_[0]));
+  Blocks noSpare;
+  blockRows_ += putGroup(groupHead_, group_, blocks_, noSpare);
+  last_ = blocks_.back().back();
   group_.clear();
 }
 
@@ -231,11 +247,9 @@ void UsageTable::consolidate() {
   closeGroup();
   if (blockRows_ > UINT32_MAX) throw std::bad_alloc();
   if (!runStarts_.empty()) {
-    std::vector<PackedKey> merged;
-    merged.reserve(blockRows_);
+    Blocks merged;
     mergeRuns(blocks_, runStarts_, merged);
-    blocks_.clear();
-    blocks_.push_back(std::move(merged));
+    blocks_.swap(merged);
   }
   std::size_t rowCount = 0;
   for (const auto& block : blocks_) rowCount += block.size();
