@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <string>
+#include <thread>
 
+#include "report/two_threads.h"
 #include "textio/text.h"
 
 namespace listvars {
@@ -42,24 +45,78 @@ void putCount(std::string& block, std::size_t lines) {
   putLine(block, numberText(static_cast<double>(lines), kIntegerDigits));
 }
 
-// Puts one line per key, with its line end, and hands the lines to `file`
-// each time they reach kBlockBytes.
+// The report's lines on their way to the file, in blocks of about
+// kBlockBytes: each full block is written on a thread of its own (here,
+// where none can be had) while the next one fills, so that putting lines
+// together overlaps the system's copying. The blocks reach the file in
+// order; a failed write is raised at the next hand-over or at the end, and
+// no block after it is written.
+class BlockWriter {
+ public:
+  explicit BlockWriter(TextFile& file) : file_(file) {}
+  ~BlockWriter() {
+    if (writing_.joinable()) writing_.join();
+  }
+
+  // The block being filled.
+  std::string& block() { return blocks_[filling_]; }
+
+  // Writes the block being filled and returns the next one, empty.
+  std::string& handOn() {
+    wait();
+    const std::string& full = blocks_[filling_];
+    filling_ ^= 1;
+    if (!startThread(writing_, [this, &full] { write(full); })) write(full);
+    blocks_[filling_].clear();
+    return blocks_[filling_];
+  }
+
+  // Writes the block being filled, the last one.
+  void finish() {
+    wait();
+    file_.writeItem(block());
+  }
+
+ private:
+  void write(const std::string& block) {
+    try {
+      file_.writeItem(block);
+    } catch (...) {
+      error_ = std::current_exception();
+    }
+  }
+  void wait() {
+    if (writing_.joinable()) writing_.join();
+    if (error_) std::rethrow_exception(error_);
+  }
+
+  TextFile& file_;
+  std::string blocks_[2];
+  int filling_ = 0;
+  std::thread writing_;
+  std::exception_ptr error_;
+};
+
+// Puts one line per key, with its line end.
 template <typename Keys>
-void putKeys(std::string& block, const Keys& keys, TextFile& file) {
+void putKeys(BlockWriter& writer, const Keys& keys) {
   constexpr std::size_t kLineBytes = kMaxKeyBytes + 2;
-  std::size_t used = block.size();
-  block.resize(used + std::min(kBlockBytes, keys.size() * kLineBytes) +
-               kLineBytes);
+  std::string* block = &writer.block();
+  std::size_t used = block->size();
+  block->resize(used + std::min(kBlockBytes, keys.size() * kLineBytes) +
+                kLineBytes);
   for (const PackedKey& key : keys) {
-    used += key.toText(block.data() + used);
-    block[used++] = '\r';
-    block[used++] = '\n';
+    used += key.toText(block->data() + used);
+    (*block)[used++] = '\r';
+    (*block)[used++] = '\n';
     if (used >= kBlockBytes) {
-      file.writeItem(std::string_view(block.data(), used));
+      block->resize(used);
+      block = &writer.handOn();
+      block->resize(kBlockBytes + kLineBytes);
       used = 0;
     }
   }
-  block.resize(used);
+  block->resize(used);
 }
 
 }  // namespace
@@ -69,20 +126,23 @@ void writeReport(std::string_view listingFileName,
                  TextFile& file, ConsoleText& console) {
   const std::size_t lines = table.byVariable().size();
   file.openForOutput(reportFileName);
-  std::string block;
-  putLine(block, listingFileName);
-  putLine(block, repeatChar(textLength(listingFileName), '-'));
-  putLine(block, "");
-  putHeading(block, kVariablesHeading);
-  putLine(block, kVariablesColumns);
-  putKeys(block, table.byVariable(), file);
-  putCount(block, lines);
-  putLine(block, kSectionSeparator);
-  putHeading(block, kTranslatorsHeading);
-  putLine(block, kTranslatorsColumns);
-  for (const auto& keys : table.byTranslator()) putKeys(block, keys, file);
-  putCount(block, lines);
-  file.writeItem(block);
+  {
+    BlockWriter writer(file);
+    std::string& block = writer.block();
+    putLine(block, listingFileName);
+    putLine(block, repeatChar(textLength(listingFileName), '-'));
+    putLine(block, "");
+    putHeading(block, kVariablesHeading);
+    putLine(block, kVariablesColumns);
+    putKeys(writer, table.byVariable());
+    putCount(writer.block(), lines);
+    putLine(writer.block(), kSectionSeparator);
+    putHeading(writer.block(), kTranslatorsHeading);
+    putLine(writer.block(), kTranslatorsColumns);
+    for (const auto& keys : table.byTranslator()) putKeys(writer, keys);
+    putCount(writer.block(), lines);
+    writer.finish();
+  }
   file.close();
 
   printReportSummary(console, static_cast<std::int64_t>(lines), reportFileName);

@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <new>
 #include <numeric>
+#include <thread>
 #include <utility>
+
+#include "report/two_threads.h"
 
 namespace listvars {
 namespace {
@@ -34,9 +37,13 @@ std::uint32_t variableTail(std::string_view variable) {
   return tail;
 }
 
-// Blocks of rows double from this size up to 256 times it (1M rows).
+// Tables from this many rows up are consolidated by two threads where there
+// are two cores: below it, starting a thread costs more than it saves.
+constexpr std::size_t kParallelRows = std::size_t{1} << 16;
+
+// Blocks of rows double from this size up to 64 times it (256K rows).
 constexpr std::size_t kFirstBlockRows = 4096;
-constexpr std::size_t kMaxDoublings = 8;
+constexpr std::size_t kMaxDoublings = 6;
 
 // The code of the variable v of a row "label v": its length above its
 // bytes, below 3 << 16.
@@ -129,32 +136,37 @@ struct RunCursor {
   std::size_t left;
 };
 
-// Merges the ascending runs of rows in `blocks`, which start at the rows
-// `runStarts` (and at row 0), into `out`, as putGroup puts them. A k-way
-// merge label by label: a heap of the runs ordered by their next label
-// gives each label's rows from every run that holds it, which are then
-// sorted together. A block that every run reading it has left takes the
-// merged rows in its turn: new memory costs a page fault per page.
-void mergeRuns(Blocks& blocks, const std::vector<std::size_t>& runStarts,
-               Blocks& out) {
-  std::vector<std::size_t> starts = {0};  // of the blocks, and the end
-  for (const auto& block : blocks) {
-    starts.push_back(starts.back() + block.size());
-  }
-  std::vector<std::size_t> bounds = {0};
-  bounds.insert(bounds.end(), runStarts.begin(), runStarts.end());
-  bounds.push_back(starts.back());
+// Rows `first` to `end` - 1, counted across the blocks in order, which
+// ascend.
+struct RowRange {
+  std::size_t first;
+  std::size_t end;
+};
+
+// Merges the `ranges` of rows into `out`, as putGroup puts them; block b
+// holds rows starts[b] to starts[b + 1]. A k-way merge label by label: a
+// heap of the ranges ordered by their next label gives each label's rows
+// from every range that holds it, which are then sorted together. A block
+// that every range reading it has left takes the merged rows in its turn
+// (new memory costs a page fault per page), unless `shared` says that
+// another merge reads it too.
+void mergeRanges(Blocks& blocks, const std::vector<std::size_t>& starts,
+                 const std::vector<RowRange>& ranges,
+                 const std::vector<bool>& shared, Blocks& out) {
   std::vector<std::size_t> readers(blocks.size());
   std::vector<RunCursor> heap;
-  for (std::size_t r = 0, b = 0; r + 1 < bounds.size(); ++r) {
-    while (starts[b + 1] <= bounds[r]) ++b;
-    for (std::size_t read = b; starts[read] < bounds[r + 1]; ++read) {
+  for (const RowRange& range : ranges) {
+    if (range.first == range.end) continue;
+    const auto b = static_cast<std::size_t>(
+        std::upper_bound(starts.begin(), starts.end(), range.first) -
+        starts.begin() - 1);
+    for (std::size_t read = b; starts[read] < range.end; ++read) {
       ++readers[read];
     }
     const std::size_t inBlock =
-        std::min(bounds[r + 1], starts[b + 1]) - bounds[r];
-    const PackedKey* const at = blocks[b].data() + (bounds[r] - starts[b]);
-    heap.push_back({at, at + inBlock, b, bounds[r + 1] - bounds[r] - inBlock});
+        std::min(range.end, starts[b + 1]) - range.first;
+    const PackedKey* const at = blocks[b].data() + (range.first - starts[b]);
+    heap.push_back({at, at + inBlock, b, range.end - range.first - inBlock});
   }
   const auto later = [](const RunCursor& a, const RunCursor& b) {
     return a.at->head() > b.at->head();
@@ -174,7 +186,7 @@ void mergeRuns(Blocks& blocks, const std::vector<std::size_t>& runStarts,
       } while (run.at != run.end && run.at->head() == label);
       ++sources;
       if (run.at == run.end) {
-        if (--readers[run.block] == 0) {
+        if (--readers[run.block] == 0 && !shared[run.block]) {
           blocks[run.block].clear();
           spare.push_back(std::move(blocks[run.block]));
         }
@@ -243,14 +255,75 @@ void UsageTable::absorb(UsageTable&& later) {
   later = UsageTable();
 }
 
+void UsageTable::mergeRuns() {
+  std::vector<std::size_t> starts = {0};  // of the blocks, and the end
+  for (const auto& block : blocks_) {
+    starts.push_back(starts.back() + block.size());
+  }
+  std::vector<std::size_t> bounds = {0};
+  bounds.insert(bounds.end(), runStarts_.begin(), runStarts_.end());
+  bounds.push_back(blockRows_);
+  // From kParallelRows rows up, on two cores, two threads each merge the
+  // labels below, and from, the label of the middle row of the longest
+  // run: a binary search finds it in every run.
+  const int parts =
+      blockRows_ >= kParallelRows && std::thread::hardware_concurrency() >= 2
+          ? 2
+          : 1;
+  const auto blockOf = [&](std::size_t row) {
+    return static_cast<std::size_t>(
+        std::upper_bound(starts.begin(), starts.end(), row) - starts.begin() -
+        1);
+  };
+  const auto rowAt = [&](std::size_t row) -> const PackedKey& {
+    return blocks_[blockOf(row)][row - starts[blockOf(row)]];
+  };
+  std::size_t longest = 0;
+  for (std::size_t r = 1; r + 1 < bounds.size(); ++r) {
+    if (bounds[r + 1] - bounds[r] > bounds[longest + 1] - bounds[longest]) {
+      longest = r;
+    }
+  }
+  const std::uint64_t middle =
+      rowAt((bounds[longest] + bounds[longest + 1]) / 2).head();
+  std::vector<RowRange> ranges[2];
+  std::vector<int> readBy(blocks_.size());  // the parts that read a block
+  for (std::size_t r = 0; r + 1 < bounds.size(); ++r) {
+    std::size_t low = bounds[r];
+    std::size_t high = parts == 2 ? bounds[r + 1] : low;
+    while (low < high) {
+      const std::size_t row = (low + high) / 2;
+      if (rowAt(row).head() < middle) {
+        low = row + 1;
+      } else {
+        high = row;
+      }
+    }
+    const std::size_t split = parts == 2 ? low : bounds[r + 1];
+    ranges[0].push_back({bounds[r], split});
+    ranges[1].push_back({split, bounds[r + 1]});
+    for (int part = 0; part < 2; ++part) {
+      const RowRange& range = ranges[part].back();
+      for (std::size_t b = blockOf(range.first);
+           range.first < range.end && starts[b] < range.end; ++b) {
+        readBy[b] |= 1 << part;
+      }
+    }
+  }
+  std::vector<bool> shared(blocks_.size());
+  for (std::size_t b = 0; b < blocks_.size(); ++b) shared[b] = readBy[b] == 3;
+  Blocks merged[2];
+  runParts(parts, [&](int part) {
+    mergeRanges(blocks_, starts, ranges[part], shared, merged[part]);
+  });
+  blocks_ = std::move(merged[0]);
+  for (auto& block : merged[1]) blocks_.push_back(std::move(block));
+}
+
 void UsageTable::consolidate() {
   closeGroup();
   if (blockRows_ > UINT32_MAX) throw std::bad_alloc();
-  if (!runStarts_.empty()) {
-    Blocks merged;
-    mergeRuns(blocks_, runStarts_, merged);
-    blocks_.swap(merged);
-  }
+  if (!runStarts_.empty()) mergeRuns();
   std::size_t rowCount = 0;
   for (const auto& block : blocks_) rowCount += block.size();
 
@@ -258,15 +331,31 @@ void UsageTable::consolidate() {
   // next ("A " and "A  "), labels decide between their keys: a comparison
   // sort. Otherwise a stable counting sort by code keeps each one's labels
   // in order.
-  CodeSlots slots;
-  for (const auto& block : blocks_) {
-    for (const PackedKey& row : block) ++slots[variableCode(row)];
+  // From kParallelRows rows up, on two cores, two threads each count and
+  // place the rows of half of the blocks.
+  const int parts =
+      rowCount >= kParallelRows && std::thread::hardware_concurrency() >= 2 ? 2
+                                                                            : 1;
+  std::size_t half = 0;  // the blocks of the first part
+  for (std::size_t rows = 0; parts == 2 && rows < rowCount / 2; ++half) {
+    rows += blocks_[half].size();
   }
+  const std::size_t bounds[3] = {0, parts == 2 ? half : blocks_.size(),
+                                 blocks_.size()};
+  CodeSlots slots[2];
+  runParts(parts, [&](int part) {
+    for (std::size_t b = bounds[part]; b < bounds[part + 1]; ++b) {
+      for (const PackedKey& row : blocks_[b]) ++slots[part][variableCode(row)];
+    }
+  });
   std::vector<std::uint64_t> present;  // the text, then the code
-  for (const std::uint32_t code : slots.setCodes()) {
-    present.push_back(std::uint64_t{variableSpaceText(code)} << 32 | code);
+  for (const CodeSlots& counted : slots) {
+    for (const std::uint32_t code : counted.setCodes()) {
+      present.push_back(std::uint64_t{variableSpaceText(code)} << 32 | code);
+    }
   }
   std::sort(present.begin(), present.end());
+  present.erase(std::unique(present.begin(), present.end()), present.end());
   bool nested = false;
   for (std::size_t i = 1; i < present.size(); ++i) {
     const std::uint64_t length = present[i - 1] >> 32 & 0xFFu;
@@ -304,16 +393,20 @@ void UsageTable::consolidate() {
   std::uint32_t next = 0;
   for (const std::uint64_t variable : present) {
     const auto code = static_cast<std::uint32_t>(variable);
-    const std::uint32_t count = slots[code];
-    runs.push_back({code, count});
-    slots[code] = next;  // where its first label goes
-    next += count;
+    const std::uint32_t inFirst = slots[0][code];
+    const std::uint32_t inSecond = slots[1][code];
+    runs.push_back({code, inFirst + inSecond});
+    slots[0][code] = next;  // where the first part's rows go, then the second's
+    slots[1][code] = next + inFirst;
+    next += inFirst + inSecond;
   }
-  for (const auto& block : blocks_) {
-    for (const PackedKey& row : block) {
-      labels[slots[variableCode(row)]++] = labelEntry(row);
+  runParts(parts, [&](int part) {
+    for (std::size_t b = bounds[part]; b < bounds[part + 1]; ++b) {
+      for (const PackedKey& row : blocks_[b]) {
+        labels[slots[part][variableCode(row)]++] = labelEntry(row);
+      }
     }
-  }
+  });
 }
 
 }  // namespace listvars

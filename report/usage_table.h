@@ -57,6 +57,8 @@ class alignas(64) UsageTable {
   // Puts the rows of the open group in the blocks, sorted, each distinct
   // row once with the marks of all its repetitions.
   void closeGroup();
+  // Merges the runs of the blocks into new blocks.
+  void mergeRuns();
   // Notes a run from the next row, `first`, unless it is above `before`.
   void noteRun(const PackedKey& before, const PackedKey& first);
 

@@ -327,9 +327,10 @@ std::vector<ReferenceRow> scannedRows(std::mt19937& random, int translators,
   return rows;
 }
 
-// Label orders that give one ascending run, a few runs (an odd and an even
-// number of merge rounds), runs that share every label, and more runs than
-// are merged; names of every length, some of them repeated.
+// Label orders that give one ascending run, a few runs, runs that share
+// every label, and a run for nearly every translator, in tables small and
+// large enough for two threads to merge and place them; names of every
+// length, some of them repeated.
 TEST(UsageTableTest, ConsolidatesScannedRowsInEveryLabelOrder) {
   const std::vector<std::string> kNames = {
       "A1", "B2", "b2", "Z9", "A", "", "1 ", "\xE9", "\n ", "AB", "a1", "9"};
@@ -342,6 +343,7 @@ TEST(UsageTableTest, ConsolidatesScannedRowsInEveryLabelOrder) {
       {LabelOrder::kWrapped, 2, 3000},   {LabelOrder::kWrapped, 3, 3000},
       {LabelOrder::kWrapped, 4, 3000},   {LabelOrder::kWrapped, 5, 3000},
       {LabelOrder::kWrapped, 9, 9000},   {LabelOrder::kWrapped, 300, 3000},
+      {LabelOrder::kWrapped, 3, 20000},  {LabelOrder::kRepeated, 2, 20000},
       {LabelOrder::kShuffled, 1, 40},    {LabelOrder::kShuffled, 1, 30000},
   };
   std::mt19937 random(2718);

@@ -1,8 +1,8 @@
 #include "scan/listing_scanner.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
-#include <memory>
 #include <thread>
 
 #include "report/two_threads.h"
@@ -45,12 +45,9 @@ std::uint32_t labelPart(std::string_view part) {
   return bytes;
 }
 
-// Listings from this size up are scanned by two threads where there are
-// two cores: below it, starting a thread costs more than it saves.
-constexpr std::size_t kParallelBytes = std::size_t{1} << 20;
-// The scan gives back the listing's pages each time it has passed this
-// many bytes.
-constexpr std::size_t kReleaseBytes = std::size_t{1} << 20;
+// A listing is found and scanned in pieces of at most this many bytes; from
+// two pieces up, on two cores, two threads take them in turn.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
 void printCount(std::size_t count, ConsoleText& console) {
   console.printItem(kCountLine);
@@ -58,26 +55,43 @@ void printCount(std::size_t count, ConsoleText& console) {
   console.endLine();
 }
 
-// Appends to `table` the rows of the translators `first` to `last` - 1
-// that begin at `starts`, then gives back the listing's pages that they
-// took, as it passes them.
-void scanTranslators(const ListingText& listing,
-                     const std::vector<std::size_t>& starts, std::size_t first,
-                     std::size_t last, UsageTable& table) {
+// The translators of one piece of the listing: where they begin, where the
+// last of them ends (in a later piece or at the end of the listing), and
+// the table of their rows.
+struct Piece {
+  std::vector<std::size_t> starts;
+  std::size_t end = 0;
+  UsageTable table;
+};
+
+// Runs work(p) for every p from 0 to `count` - 1, on two threads that take
+// them in turn where there are two items and two cores.
+template <typename Work>
+void forEachPiece(std::size_t count, Work&& work) {
+  const int threads =
+      count > 1 && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+  std::atomic<std::size_t> next{0};
+  runParts(threads, [&](int) {
+    for (std::size_t p = next++; p < count; p = next++) work(p);
+  });
+}
+
+// Appends to the piece's table the rows of its translators, then gives
+// back the listing's pages that they took.
+void scanPiece(const ListingText& listing, Piece& piece) {
+  if (piece.starts.empty()) return;
   const std::string_view text = listing.view();
   TranslatorRows rows;
-  std::size_t passed = first < last ? starts[first] : 0;
-  for (std::size_t i = first; i < last; ++i) {
-    const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : text.size();
-    scanTranslator(text.substr(starts[i], end - starts[i]), rows);
+  for (std::size_t i = 0; i < piece.starts.size(); ++i) {
+    const std::size_t start = piece.starts[i];
+    const std::size_t end =
+        i + 1 < piece.starts.size() ? piece.starts[i + 1] : piece.end;
+    scanTranslator(text.substr(start, end - start), rows);
     for (const VariableName& name : rows.names) {
-      table.append(name.text(), rows.label.text());
-    }
-    if (end - passed >= kReleaseBytes || i + 1 == last) {
-      listing.release(passed, end);
-      passed = end;
+      piece.table.append(name.text(), rows.label.text());
     }
   }
+  listing.release(piece.starts.front(), piece.end);
 }
 
 }  // namespace
@@ -159,38 +173,30 @@ void scanTranslator(std::string_view translatorText, TranslatorRows& rows) {
 void scanListing(const ListingText& listing, UsageTable& table,
                  ConsoleText& console) {
   const std::string_view text = listing.view();
-  const int parts =
-      text.size() >= kParallelBytes && std::thread::hardware_concurrency() >= 2
-          ? 2
-          : 1;
-  // The occurrences that begin in each half of the listing, found in its
-  // bytes and the few after them: none begins in both, since the word
-  // cannot overlap itself.
-  const std::size_t middle = parts == 2 ? text.size() / 2 : text.size();
-  std::vector<std::size_t> found[2];
-  runParts(parts, [&](int part) {
-    const std::size_t begin = part == 0 ? 0 : middle;
-    const std::size_t end = part == 0 ? middle : text.size();
-    found[part] = findTranslators(
-        text.substr(begin, end - begin + kTranslatorWord.size() - 1));
-    for (std::size_t& start : found[part]) start += begin;
+  // Each piece holds the occurrences that begin in its bytes, found in them
+  // and the few after them: none begins in two, since the word cannot
+  // overlap itself.
+  const std::size_t count =
+      std::max<std::size_t>(1, (text.size() + kPieceBytes - 1) / kPieceBytes);
+  const std::size_t pieceBytes = (text.size() + count - 1) / count;
+  std::vector<Piece> pieces(count);
+  forEachPiece(count, [&](std::size_t p) {
+    const std::size_t begin = std::min(text.size(), p * pieceBytes);
+    pieces[p].starts = findTranslators(
+        text.substr(begin, pieceBytes + kTranslatorWord.size() - 1));
+    for (std::size_t& start : pieces[p].starts) start += begin;
   });
-  std::vector<std::size_t>& starts = found[0];
-  starts.insert(starts.end(), found[1].begin(), found[1].end());
-  printCount(starts.size(), console);
-
-  // Each thread scans the translators that begin in its half into a table
-  // of its own. The second one's is on the heap, away from `table`: the
-  // appends of two threads to neighbouring memory slow each other down.
-  const auto split = static_cast<std::size_t>(
-      std::lower_bound(starts.begin(), starts.end(), middle) - starts.begin());
-  const auto laterOwner = std::make_unique<UsageTable>();
-  UsageTable* const tables[2] = {&table, laterOwner.get()};
-  runParts(parts, [&](int part) {
-    scanTranslators(listing, starts, part == 0 ? 0 : split,
-                    part == 0 ? split : starts.size(), *tables[part]);
-  });
-  table.absorb(std::move(*laterOwner));
+  std::size_t translators = 0;
+  for (std::size_t p = count, next = text.size(); p-- > 0;) {
+    pieces[p].end = next;
+    if (!pieces[p].starts.empty()) next = pieces[p].starts.front();
+    translators += pieces[p].starts.size();
+  }
+  printCount(translators, console);
+  // Each piece's rows go to a table of its own, which `table` takes in
+  // the pieces' order: the rows come as one thread would append them.
+  forEachPiece(count, [&](std::size_t p) { scanPiece(listing, pieces[p]); });
+  for (Piece& piece : pieces) table.absorb(std::move(piece.table));
 }
 
 }  // namespace listvars

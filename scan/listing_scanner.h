@@ -95,11 +95,11 @@ void scanTranslator(std::string_view translatorText, TranslatorRows& rows);
 // the number of occurrences of "Translator" (as a single-precision value,
 // 7 significant digits) and appends the rows of every translator to
 // `table`. With no occurrence nothing is appended. Pages of a mapped
-// listing are given back as the scan passes them. From 1 MB up, on a
-// machine with two cores, each half of the listing is found and scanned on
-// a thread of its own, into a table of its own that `table` then absorbs,
-// so that the rows come as one thread appends them. Raises std::bad_alloc
-// when memory runs out.
+// listing are given back as the scan passes them. The listing is found
+// and scanned in pieces of up to 1 MiB, each into a table of its own that
+// `table` then absorbs in order, so that the rows come as one thread
+// appends them; from 1 MB up, on two cores, two threads take the pieces in
+// turn. Raises std::bad_alloc when memory runs out.
 void scanListing(const ListingText& listing, UsageTable& table,
                  ConsoleText& console);
 
