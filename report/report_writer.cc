@@ -25,60 +25,55 @@ constexpr std::string_view kUsedCountPrefix =
     "es : ";
 constexpr std::string_view kReportNamePrefix = "liste des variables dans : ";
 
-// Lines are gathered up to about this size before they go to the file.
-constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
-
-// Puts `text` and a line end.
-void putLine(std::string& block, std::string_view text) {
-  block += text;
-  block += "\r\n";
-}
-
-// Puts a heading and the hyphens that underline it.
-void putHeading(std::string& block, std::string_view heading) {
-  putLine(block, heading);
-  putLine(block, repeatChar(textLength(heading), '-'));
-}
-
-void putCount(std::string& block, std::size_t lines) {
-  block += kCountPrefix;
-  putLine(block, numberText(static_cast<double>(lines), kIntegerDigits));
-}
-
-// The report's lines on their way to the file, in blocks of about
-// kBlockBytes: each full block is written on a thread of its own (here,
-// where none can be had) while the next one fills, so that putting lines
-// together overlaps the system's copying. The blocks reach the file in
-// order; a failed write is raised at the next hand-over or at the end, and
-// no block after it is written.
+// The report's lines on their way to the file, in blocks of about 1 MiB:
+// each full block is written on a thread of its own (here, where none can
+// be had) while the next one fills, so that putting lines together overlaps
+// the system's copying. The blocks reach the file in order; a failed write
+// is raised at the next hand-over or at the end, and no block after it is
+// written.
 class BlockWriter {
  public:
+  static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+
   explicit BlockWriter(TextFile& file) : file_(file) {}
   ~BlockWriter() {
     if (writing_.joinable()) writing_.join();
   }
 
-  // The block being filled.
-  std::string& block() { return blocks_[filling_]; }
-
-  // Writes the block being filled and returns the next one, empty.
-  std::string& handOn() {
-    wait();
-    const std::string& full = blocks_[filling_];
-    filling_ ^= 1;
-    if (!startThread(writing_, [this, &full] { write(full); })) write(full);
-    blocks_[filling_].clear();
-    return blocks_[filling_];
+  // Where the next bytes go, with room for `bytes` of them.
+  char* cursor(std::size_t bytes) {
+    std::string& block = blocks_[filling_];
+    if (block.size() < used_ + bytes) block.resize(used_ + bytes);
+    return block.data() + used_;
+  }
+  // Where a block is full.
+  const char* limit() const { return blocks_[filling_].data() + kBlockBytes; }
+  // Takes the bytes up to `end`, hands the block on once it reaches
+  // limit(), and returns cursor(bytes).
+  char* filled(const char* end, std::size_t bytes) {
+    used_ = static_cast<std::size_t>(end - blocks_[filling_].data());
+    if (used_ >= kBlockBytes) handOn();
+    return cursor(bytes);
+  }
+  void append(std::string_view text) {
+    filled(std::copy(text.begin(), text.end(), cursor(text.size())), 0);
   }
 
-  // Writes the block being filled, the last one.
+  // Writes what the last block holds.
   void finish() {
     wait();
-    file_.writeItem(block());
+    file_.writeItem(std::string_view(blocks_[filling_].data(), used_));
   }
 
  private:
-  void write(const std::string& block) {
+  void handOn() {
+    wait();
+    const std::string_view full(blocks_[filling_].data(), used_);
+    filling_ ^= 1;
+    used_ = 0;
+    if (!startThread(writing_, [this, full] { write(full); })) write(full);
+  }
+  void write(std::string_view block) {
     try {
       file_.writeItem(block);
     } catch (...) {
@@ -91,32 +86,49 @@ class BlockWriter {
   }
 
   TextFile& file_;
-  std::string blocks_[2];
+  std::string blocks_[2];  // their sizes only grow
   int filling_ = 0;
+  std::size_t used_ = 0;  // of the block being filled
   std::thread writing_;
   std::exception_ptr error_;
 };
+
+// Puts `text` and a line end.
+void putLine(BlockWriter& writer, std::string_view text) {
+  writer.append(text);
+  writer.append("\r\n");
+}
+
+// Puts a heading and the hyphens that underline it.
+void putHeading(BlockWriter& writer, std::string_view heading) {
+  putLine(writer, heading);
+  putLine(writer, repeatChar(textLength(heading), '-'));
+}
+
+void putCount(BlockWriter& writer, std::size_t lines) {
+  writer.append(kCountPrefix);
+  putLine(writer, numberText(static_cast<double>(lines), kIntegerDigits));
+}
 
 // Puts one line per key, with its line end.
 template <typename Keys>
 void putKeys(BlockWriter& writer, const Keys& keys) {
   constexpr std::size_t kLineBytes = kMaxKeyBytes + 2;
-  std::string* block = &writer.block();
-  std::size_t used = block->size();
-  block->resize(used + std::min(kBlockBytes, keys.size() * kLineBytes) +
-                kLineBytes);
+  constexpr std::size_t kBlockRoom = BlockWriter::kBlockBytes + kLineBytes;
+  char* out = writer.cursor(
+      std::min(keys.size() * kLineBytes, BlockWriter::kBlockBytes) +
+      kLineBytes);
+  const char* limit = writer.limit();
   for (const PackedKey& key : keys) {
-    used += key.toText(block->data() + used);
-    (*block)[used++] = '\r';
-    (*block)[used++] = '\n';
-    if (used >= kBlockBytes) {
-      block->resize(used);
-      block = &writer.handOn();
-      block->resize(kBlockBytes + kLineBytes);
-      used = 0;
+    out += key.toText(out);
+    *out++ = '\r';
+    *out++ = '\n';
+    if (out >= limit) {
+      out = writer.filled(out, kBlockRoom);
+      limit = writer.limit();
     }
   }
-  block->resize(used);
+  writer.filled(out, 0);
 }
 
 }  // namespace
@@ -128,19 +140,18 @@ void writeReport(std::string_view listingFileName,
   file.openForOutput(reportFileName);
   {
     BlockWriter writer(file);
-    std::string& block = writer.block();
-    putLine(block, listingFileName);
-    putLine(block, repeatChar(textLength(listingFileName), '-'));
-    putLine(block, "");
-    putHeading(block, kVariablesHeading);
-    putLine(block, kVariablesColumns);
+    putLine(writer, listingFileName);
+    putLine(writer, repeatChar(textLength(listingFileName), '-'));
+    putLine(writer, "");
+    putHeading(writer, kVariablesHeading);
+    putLine(writer, kVariablesColumns);
     putKeys(writer, table.byVariable());
-    putCount(writer.block(), lines);
-    putLine(writer.block(), kSectionSeparator);
-    putHeading(writer.block(), kTranslatorsHeading);
-    putLine(writer.block(), kTranslatorsColumns);
+    putCount(writer, lines);
+    putLine(writer, kSectionSeparator);
+    putHeading(writer, kTranslatorsHeading);
+    putLine(writer, kTranslatorsColumns);
     for (const auto& keys : table.byTranslator()) putKeys(writer, keys);
-    putCount(writer.block(), lines);
+    putCount(writer, lines);
     writer.finish();
   }
   file.close();
