@@ -2,9 +2,9 @@
 // the translators, scanning them into the usage table, consolidating the
 // table, and writing the report's two orders to a file. Each phase runs on
 // listings of 4 MB and 32 MB, so that the two results also show whether
-// the phase grows linearly. The scan takes two threads from 1 MB up on two
-// cores: the processor time shown is the main thread's, and the real time
-// is the one to read. The bytes processed are those of the listing.
+// the phase grows linearly. From 1 MB up, on two cores, each phase takes
+// two threads: the processor time shown is the main thread's, and the real
+// time is the one to read. The bytes processed are those of the listing.
 // Consolidating is also timed on a listing whose labels start again every
 // 100,000 translators, as they do in any listing of more than a million
 // translators: its rows then come in several ascending runs of labels, which

@@ -6,12 +6,16 @@
 // The scanner appends a translator's rows together, so the rows of one
 // label come as a group, which is sorted without repetitions as it ends.
 // The groups mostly come in label order: where a group's first row is not
-// above the row before it, a new ascending run starts, and consolidating
-// merges the runs (a merge of each two neighbours, round after round). The
-// variable order then comes from one stable counting sort by variable code,
-// which keeps each variable's labels in order; only where a variable and a
-// space begin another (such as "A" and "A ") does the label decide between
-// them, and a comparison sort is made.
+// above the row before it, a new ascending run starts, and only then does
+// consolidating merge (a k-way merge label by label). The variable order
+// then comes from one stable counting sort by variable code, which keeps
+// each variable's labels in order; only where a variable and a space begin
+// another (such as "A" and "A ") does the label decide between them, and a
+// comparison sort is made. Large tables are merged and sorted by two
+// threads.
+//
+// Each row carries a byte of marks beside its text (none yet), which
+// consolidating keeps, OR-ed together, when it drops repetitions.
 #ifndef LISTVARS_REPORT_USAGE_TABLE_H_
 #define LISTVARS_REPORT_USAGE_TABLE_H_
 
