@@ -68,6 +68,7 @@ void removeWorkFiles() {
   std::abort();
 }
 
+// The checks made for every line build their messages only on failure.
 void check(bool holds, const std::string& what) {
   if (!holds) fail(what);
 }
@@ -131,12 +132,15 @@ bool textLess(const std::string& a, const std::string& b) {
 void checkSection(const std::vector<std::string>& lines, const char* name) {
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const int order = compareText(lines[i - 1], lines[i]);
-    check(order != 0, std::string(name) + " repeats line " +
-                          std::to_string(i + 1) + " " + shownBytes(lines[i]));
-    check(order < 0, std::string(name) + " is out of order at line " +
-                         std::to_string(i + 1) + ": " +
-                         shownBytes(lines[i - 1]) + " before " +
-                         shownBytes(lines[i]));
+    if (order == 0) {
+      fail(std::string(name) + " repeats line " + std::to_string(i + 1) + " " +
+           shownBytes(lines[i]));
+    }
+    if (order > 0) {
+      fail(std::string(name) + " is out of order at line " +
+           std::to_string(i + 1) + ": " + shownBytes(lines[i - 1]) +
+           " before " + shownBytes(lines[i]));
+    }
   }
 }
 
@@ -172,14 +176,16 @@ void checkProperties(std::string_view listing, const Outcome& outcome) {
   checkSection(second, "the translator section");
 
   for (const std::string& line : first) {
-    check(line.size() >= kLineTail && line[line.size() - kLineTail] == ' ',
-          "a variable line is not name, space, label: " + shownBytes(line));
+    if (line.size() < kLineTail || line[line.size() - kLineTail] != ' ') {
+      fail("a variable line is not name, space, label: " + shownBytes(line));
+    }
     const std::size_t nameBytes = line.size() - kLineTail;
     const std::string turned =
         line.substr(nameBytes + 1) + " " + line.substr(0, nameBytes);
-    check(std::binary_search(second.begin(), second.end(), turned, textLess),
-          "the line " + shownBytes(line) + " turned around, " +
-              shownBytes(turned) + ", is not in the translator section");
+    if (!std::binary_search(second.begin(), second.end(), turned, textLess)) {
+      fail("the line " + shownBytes(line) + " turned around, " +
+           shownBytes(turned) + ", is not in the translator section");
+    }
   }
 
   check(outcome.report == expectedReport(outcome),
@@ -213,10 +219,11 @@ void checkAgainstModels(std::string_view listing, const Outcome& outcome) {
         "the scanner appended " + std::to_string(outcome.appended.size()) +
             " rows, the model " + std::to_string(appended.size()));
   for (std::size_t i = 0; i < appended.size(); ++i) {
-    check(outcome.appended[i] == appended[i],
-          "row " + std::to_string(i + 1) + " is " +
-              shownBytes(outcome.appended[i]) + ", the model's " +
-              shownBytes(appended[i]));
+    if (outcome.appended[i] != appended[i]) {
+      fail("row " + std::to_string(i + 1) + " is " +
+           shownBytes(outcome.appended[i]) + ", the model's " +
+           shownBytes(appended[i]));
+    }
   }
 
   const ReferenceReport model =

@@ -73,6 +73,7 @@ class CodeSlots {
     if (page == 0) {
       page = static_cast<std::uint32_t>(slots_.size());
       slots_.resize(slots_.size() + 256);
+      taken_.push_back(code >> 8);
     }
     return slots_[page + (code & 0xFFu)];
   }
@@ -80,8 +81,8 @@ class CodeSlots {
   // The codes whose number is not zero.
   std::vector<std::uint32_t> setCodes() const {
     std::vector<std::uint32_t> codes;
-    for (std::uint32_t p = 0; p < pages_.size(); ++p) {
-      for (std::uint32_t low = 0; pages_[p] != 0 && low < 256; ++low) {
+    for (const std::uint32_t p : taken_) {
+      for (std::uint32_t low = 0; low < 256; ++low) {
         if (slots_[pages_[p] + low] != 0) codes.push_back(p << 8 | low);
       }
     }
@@ -91,6 +92,7 @@ class CodeSlots {
  private:
   std::vector<std::uint32_t> pages_ = std::vector<std::uint32_t>(3 << 8);
   std::vector<std::uint32_t> slots_ = std::vector<std::uint32_t>(256);
+  std::vector<std::uint32_t> taken_;  // the pages taken, in their order
 };
 
 using Blocks = std::vector<std::vector<PackedKey>>;
