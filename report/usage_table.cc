@@ -129,27 +129,6 @@ std::size_t putGroup(std::uint64_t head,
   return block.size() - before;
 }
 
-// Merges the ascending tails before `middle` with the ascending tails from
-// it on, with no branch on their values, using `scratch`.
-void mergeTails(std::vector<std::uint32_t>& tails, std::size_t middle,
-                std::vector<std::uint32_t>& scratch) {
-  scratch.resize(tails.size());
-  const std::uint32_t* a = tails.data();
-  const std::uint32_t* const aEnd = a + middle;
-  const std::uint32_t* b = aEnd;
-  const std::uint32_t* const bEnd = tails.data() + tails.size();
-  std::uint32_t* out = scratch.data();
-  while (a != aEnd && b != bEnd) {
-    const bool fromB = *b < *a;
-    *out++ = fromB ? *b : *a;
-    b += fromB;
-    a += !fromB;
-  }
-  out = std::copy(a, aEnd, out);
-  std::copy(b, bEnd, out);
-  tails.swap(scratch);
-}
-
 // The rows of one run still to be read: `at` to `end` in block `block`,
 // then `left` more in the blocks after it.
 struct RunCursor {
@@ -197,18 +176,17 @@ void mergeRanges(Blocks& blocks, const std::vector<std::size_t>& starts,
   std::make_heap(heap.begin(), heap.end(), later);
   Blocks spare;
   std::vector<std::uint32_t> tails;
-  std::vector<std::uint32_t> merged;
   while (!heap.empty()) {
     const std::uint64_t label = heap.front().at->head();
     tails.clear();
+    std::size_t sources = 0;
     while (!heap.empty() && heap.front().at->head() == label) {
       std::pop_heap(heap.begin(), heap.end(), later);
       RunCursor& run = heap.back();
-      const std::size_t before = tails.size();
       do {
         tails.push_back((run.at++)->tail());
       } while (run.at != run.end && run.at->head() == label);
-      if (before > 0) mergeTails(tails, before, merged);
+      ++sources;
       if (run.at == run.end) {
         if (--readers[run.block] == 0 && !shared[run.block]) {
           blocks[run.block].clear();
@@ -226,6 +204,7 @@ void mergeRanges(Blocks& blocks, const std::vector<std::size_t>& starts,
       }
       std::push_heap(heap.begin(), heap.end(), later);
     }
+    if (sources > 1) std::sort(tails.begin(), tails.end());
     putGroup(label, tails, out, spare);
   }
 }
