@@ -376,7 +376,8 @@ TEST(UsageTableTest, ConsolidatesALabelWithManyRows) {
 
 // A name that is the beginning of another, followed by a space: "x" and
 // "x ", or the empty name and one that begins with a space. Their
-// variable-first keys are ordered by the label as much as by the name.
+// variable-first keys are ordered by the label as much as by the name,
+// in small tables and in one that two threads merge.
 TEST(UsageTableTest, ConsolidatesNamesThatNestWithTheirSpace) {
   const std::vector<std::vector<std::string>> kNameSets = {
       {"x", "x ", "x!", "y"}, {"", " ", " a", "a"}, {"", "\x1F", " "}};
@@ -391,6 +392,22 @@ TEST(UsageTableTest, ConsolidatesNamesThatNestWithTheirSpace) {
       if (HasFatalFailure()) return;
     }
   }
+  // Large enough for two threads, against ordered sets of the keys.
+  const std::vector<ReferenceRow> rows = scannedRows(
+      random, 60000, LabelOrder::kWrapped, 2, {"x", "x ", "y", "", " ", " z"});
+  std::set<std::string> byVariable;
+  std::set<std::string> byTranslator;
+  UsageTable table;
+  for (const ReferenceRow& row : rows) {
+    table.append(row.variable, row.translator);
+    byVariable.insert(row.variable + " " + row.translator);
+    byTranslator.insert(row.translator + " " + row.variable);
+  }
+  table.consolidate();
+  EXPECT_EQ(keysOf(table.byVariable()),
+            std::vector<std::string>(byVariable.begin(), byVariable.end()));
+  EXPECT_EQ(keysOf(table.byTranslator()),
+            std::vector<std::string>(byTranslator.begin(), byTranslator.end()));
 }
 
 }  // namespace

@@ -380,14 +380,16 @@ TEST(ScanListingTest, MatchesTheLiteralModel) {
   }
 }
 
-// From 1 MB up, each half of a listing is found and scanned on a thread of
-// its own. Whatever meets at the middle, the table and the console are
-// those of one thread: labels that start again, one label on both sides,
-// the word across the middle, a half without a translator, or none at all.
-TEST(ScanListingTest, TwoHalvesGiveWhatOneThreadGives) {
+// A listing is found and scanned in pieces of up to 1 MiB, which two
+// threads take in turn from 1 MB up. Whatever meets at the borders of the
+// pieces, the table and the console are those of one thread: labels that
+// start again, one label on both sides, the word across a border, pieces
+// without a translator, or no translator at all.
+TEST(ScanListingTest, PiecesGiveWhatOneThreadGives) {
   const std::string generated = generateListing(3 << 20, 77, 5000);
   const std::string half(generated.size() / 2, 'x');
-  // The second translator's word begins five bytes before the middle.
+  // Two pieces of 1 MiB; the second translator's word begins five bytes
+  // before their border.
   std::string across = "Translator 1.1: Rules: A1==5 ";
   across.resize((1 << 20) - 5, 'x');
   across += "Translator 2.2: Rules: B1==2 at C3,D4 ";
