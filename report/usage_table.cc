@@ -332,9 +332,8 @@ void UsageTable::consolidate() {
   // The variables in the order of their texts "v ". Where one begins the
   // next ("A " and "A  "), labels decide between their keys: a comparison
   // sort. Otherwise a stable counting sort by code keeps each one's labels
-  // in order.
-  // From kParallelRows rows up, on two cores, two threads each count and
-  // place the rows of half of the blocks.
+  // in order; from kParallelRows rows up, on two cores, two threads each
+  // count and place the rows of half of the blocks.
   const int parts =
       rowCount >= kParallelRows && std::thread::hardware_concurrency() >= 2 ? 2
                                                                             : 1;
