@@ -4,7 +4,6 @@
 #include "app/program_arguments.h"
 #include "textio/console.h"
 #include "textio/console_restore.h"
-#include "textio/process_memory.h"
 #include "textio/standard_streams.h"
 #include "textio/text_file.h"
 
@@ -12,7 +11,6 @@ int main(int argc, char** argv) {
   // In every mode, a run that is ended from outside leaves no unfinished
   // report behind.
   listvars::guardProcessEnd();
-  listvars::giveLargeBlocksBackWhenFreed();
   const listvars::CommandPlan plan =
       listvars::planCommand(listvars::readProgramArguments(argc, argv));
   if (plan.kind != listvars::CommandKind::kDialogue) {

@@ -2,15 +2,13 @@
 // the translators, scanning them into the usage table, consolidating the
 // table, and writing the report's two orders to a file. Each phase runs on
 // listings of 4 MB and 32 MB, so that the two results also show whether
-// the phase grows linearly, on the threads that the program takes (two on
-// two cores for listings from 1 MB and tables or reports from 64K rows);
-// the scan, the consolidation and the writing also run on one thread
-// (".../1"), to show what the second buys. With two threads the processor
-// time shown is the main thread's, and the real time is the one to read.
-// The bytes processed are those of the listing. Consolidating is also timed
-// on a listing whose labels start again every 100,000 translators, as they
-// do in any listing of more than a million translators: its rows then come
-// in several ascending runs of labels, which have to be merged.
+// the phase grows linearly. From 1 MB up, on two cores, each phase takes
+// two threads: the processor time shown is the main thread's, and the real
+// time is the one to read. The bytes processed are those of the listing.
+// Consolidating is also timed on a listing whose labels start again every
+// 100,000 translators, as they do in any listing of more than a million
+// translators: its rows then come in several ascending runs of labels, which
+// have to be merged.
 //
 //   build/bench/phases_benchmark [--benchmark_filter=Consolidate]
 #include <benchmark/benchmark.h>
@@ -67,13 +65,11 @@ const ListingText& listingOf(
   return found->second;
 }
 
-// A table filled by scanning the listing of `megabytes` MB, on as many
-// threads as the program takes for it.
+// A table filled by scanning the listing of `megabytes` MB.
 void scanInto(std::int64_t megabytes, UsageTable& table,
-              std::uint64_t labels = ListingGenerator::kLabelCount,
-              int threads = 0) {
+              std::uint64_t labels = ListingGenerator::kLabelCount) {
   SilentConsole console;
-  scanListing(listingOf(megabytes, labels), table, console, threads);
+  scanListing(listingOf(megabytes, labels), table, console);
 }
 
 void setBytes(benchmark::State& state) {
@@ -90,14 +86,11 @@ void BM_FindTranslators(benchmark::State& state) {
 }
 BENCHMARK(BM_FindTranslators)->Arg(4)->Arg(32)->Unit(benchmark::kMillisecond);
 
-// The second argument of the scan, the consolidation and the writing is
-// the number of threads, 0 for the program's choice.
 void BM_ScanListing(benchmark::State& state) {
   listingOf(state.range(0));
   for (auto _ : state) {
     UsageTable table;
-    scanInto(state.range(0), table, ListingGenerator::kLabelCount,
-             static_cast<int>(state.range(1)));
+    scanInto(state.range(0), table);
     benchmark::DoNotOptimize(table.count());
     state.PauseTiming();  // releasing the table is not part of the scan
     table = UsageTable();
@@ -105,11 +98,7 @@ void BM_ScanListing(benchmark::State& state) {
   }
   setBytes(state);
 }
-BENCHMARK(BM_ScanListing)
-    ->Args({4, 0})
-    ->Args({32, 0})
-    ->Args({32, 1})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanListing)->Arg(4)->Arg(32)->Unit(benchmark::kMillisecond);
 
 // Consolidates the table of a listing whose labels start again after
 // `labels` translators.
@@ -120,7 +109,7 @@ void BM_Consolidate(benchmark::State& state, std::uint64_t labels) {
     UsageTable table;
     scanInto(state.range(0), table, labels);
     state.ResumeTiming();
-    table.consolidate(static_cast<int>(state.range(1)));
+    table.consolidate();
     benchmark::DoNotOptimize(table.count());
     state.PauseTiming();
     table = UsageTable();
@@ -129,18 +118,16 @@ void BM_Consolidate(benchmark::State& state, std::uint64_t labels) {
   setBytes(state);
 }
 BENCHMARK_CAPTURE(BM_Consolidate, ascending, ListingGenerator::kLabelCount)
-    ->Args({4, 0})
-    ->Args({32, 0})
-    ->Args({32, 1})
+    ->Arg(4)
+    ->Arg(32)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Consolidate, wrapped, kWrappedLabels)
-    ->Args({32, 0})
+    ->Arg(32)
     ->Unit(benchmark::kMillisecond);
 
 // Writes to a file in the temporary directory, emptied by each write as the
 // program empties an earlier report: the system's part is the copy into
-// its file cache, which a second thread overlaps with putting the lines
-// together.
+// its file cache.
 void BM_WriteReport(benchmark::State& state) {
   listingOf(state.range(0));
   const std::string reportName =
@@ -154,8 +141,7 @@ void BM_WriteReport(benchmark::State& state) {
     SilentConsole console;
     TextFile file;
     state.ResumeTiming();
-    writeReport("listing.txt", reportName, table, file, console,
-                static_cast<int>(state.range(1)));
+    writeReport("listing.txt", reportName, table, file, console);
     state.PauseTiming();
     table = UsageTable();
     state.ResumeTiming();
@@ -163,11 +149,7 @@ void BM_WriteReport(benchmark::State& state) {
   std::filesystem::remove(reportName);
   setBytes(state);
 }
-BENCHMARK(BM_WriteReport)
-    ->Args({4, 0})
-    ->Args({32, 0})
-    ->Args({32, 1})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteReport)->Arg(4)->Arg(32)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace listvars

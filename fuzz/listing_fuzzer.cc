@@ -6,9 +6,7 @@
 //     is a line of the second;
 //   - each section is in ascending byte order, with no line repeated;
 //   - the report file is exactly its header, the two sections and their
-//     counts, and the console shows the matching count and summary lines;
-//   - a second run over the same bytes, with the listing split between two
-//     threads and the table consolidated by two, gives the same bytes.
+//     counts, and the console shows the matching count and summary lines.
 // Listings up to kModelLimit bytes are also run through the slow, literal
 // models of the tests, and the rows, report and console lines must be
 // equal. The same bytes are read back through the file channel too, which
@@ -70,6 +68,7 @@ void removeWorkFiles() {
   std::abort();
 }
 
+// The checks made for every line build their messages only on failure.
 void check(bool holds, const std::string& what) {
   if (!holds) fail(what);
 }
@@ -93,15 +92,9 @@ struct Outcome {
   std::vector<std::string> byTranslator;  // the second section's lines
   std::string report;                     // the report file's bytes
   std::string console;                    // the console transcript
-
-  bool operator==(const Outcome& other) const {
-    return appended == other.appended && byVariable == other.byVariable &&
-           byTranslator == other.byTranslator && report == other.report &&
-           console == other.console;
-  }
 };
 
-Outcome runOnce(std::string_view listing, int threads) {
+Outcome runOnce(std::string_view listing) {
   Outcome outcome;
   const std::vector<std::size_t> starts = findTranslators(listing);
   TranslatorRows rows;
@@ -117,8 +110,8 @@ Outcome runOnce(std::string_view listing, int threads) {
   UsageTable table;
   ScriptedConsole console;
   TextFile file;
-  scanListing(ListingText(std::string(listing)), table, console, threads);
-  table.consolidate(threads);
+  scanListing(ListingText(std::string(listing)), table, console);
+  table.consolidate();
   outcome.byVariable = keysOf(table.byVariable());
   outcome.byTranslator = keysOf(table.byTranslator());
   try {
@@ -139,12 +132,15 @@ bool textLess(const std::string& a, const std::string& b) {
 void checkSection(const std::vector<std::string>& lines, const char* name) {
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const int order = compareText(lines[i - 1], lines[i]);
-    check(order != 0, std::string(name) + " repeats line " +
-                          std::to_string(i + 1) + " " + shownBytes(lines[i]));
-    check(order < 0, std::string(name) + " is out of order at line " +
-                         std::to_string(i + 1) + ": " +
-                         shownBytes(lines[i - 1]) + " before " +
-                         shownBytes(lines[i]));
+    if (order == 0) {
+      fail(std::string(name) + " repeats line " + std::to_string(i + 1) + " " +
+           shownBytes(lines[i]));
+    }
+    if (order > 0) {
+      fail(std::string(name) + " is out of order at line " +
+           std::to_string(i + 1) + ": " + shownBytes(lines[i - 1]) +
+           " before " + shownBytes(lines[i]));
+    }
   }
 }
 
@@ -180,14 +176,16 @@ void checkProperties(std::string_view listing, const Outcome& outcome) {
   checkSection(second, "the translator section");
 
   for (const std::string& line : first) {
-    check(line.size() >= kLineTail && line[line.size() - kLineTail] == ' ',
-          "a variable line is not name, space, label: " + shownBytes(line));
+    if (line.size() < kLineTail || line[line.size() - kLineTail] != ' ') {
+      fail("a variable line is not name, space, label: " + shownBytes(line));
+    }
     const std::size_t nameBytes = line.size() - kLineTail;
     const std::string turned =
         line.substr(nameBytes + 1) + " " + line.substr(0, nameBytes);
-    check(std::binary_search(second.begin(), second.end(), turned, textLess),
-          "the line " + shownBytes(line) + " turned around, " +
-              shownBytes(turned) + ", is not in the translator section");
+    if (!std::binary_search(second.begin(), second.end(), turned, textLess)) {
+      fail("the line " + shownBytes(line) + " turned around, " +
+           shownBytes(turned) + ", is not in the translator section");
+    }
   }
 
   check(outcome.report == expectedReport(outcome),
@@ -221,10 +219,11 @@ void checkAgainstModels(std::string_view listing, const Outcome& outcome) {
         "the scanner appended " + std::to_string(outcome.appended.size()) +
             " rows, the model " + std::to_string(appended.size()));
   for (std::size_t i = 0; i < appended.size(); ++i) {
-    check(outcome.appended[i] == appended[i],
-          "row " + std::to_string(i + 1) + " is " +
-              shownBytes(outcome.appended[i]) + ", the model's " +
-              shownBytes(appended[i]));
+    if (outcome.appended[i] != appended[i]) {
+      fail("row " + std::to_string(i + 1) + " is " +
+           shownBytes(outcome.appended[i]) + ", the model's " +
+           shownBytes(appended[i]));
+    }
   }
 
   const ReferenceReport model =
@@ -283,10 +282,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   using namespace listvars;
   const std::string_view listing(reinterpret_cast<const char*>(data), size);
-  const Outcome outcome = runOnce(listing, 1);
+  const Outcome outcome = runOnce(listing);
   checkProperties(listing, outcome);
-  check(runOnce(listing, 2) == outcome,
-        "a second run, on two threads, gave other bytes");
   if (size <= kModelLimit) checkAgainstModels(listing, outcome);
   checkReading(listing);
   return 0;

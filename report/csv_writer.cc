@@ -47,7 +47,6 @@ void writeCsvReport(std::string_view reportFileName, const UsageTable& table,
   for (const PackedKey& packed : table.byVariable()) {
     char text[kMaxKeyBytes];
     const std::string_view key(text, packed.toText(text));
-    if (key.size() <= kLabelBytes) continue;  // no row has such a key
     const std::size_t labelAt = key.size() - kLabelBytes;
     appendCsvField(key.substr(0, labelAt - 1), block);
     block += ';';

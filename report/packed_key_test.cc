@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/key_texts.h"
 #include "tests/shown_bytes.h"
@@ -46,8 +48,8 @@ TEST(PackedKeyTest, OrdersLikeCompareTextOnChosenPairs) {
       {"123456789", "12345678\xFF"},
   };
   for (const auto& c : kCases) {
-    const PackedKey a = PackedKey::fromText(c.a);
-    const PackedKey b = PackedKey::fromText(c.b);
+    const PackedKey a = packedKeyOf(c.a);
+    const PackedKey b = packedKeyOf(c.b);
     EXPECT_EQ(comparePacked(a, b), signOf(compareText(c.a, c.b)))
         << shownBytes(c.a) << " vs " << shownBytes(c.b);
     EXPECT_EQ(comparePacked(b, a), signOf(compareText(c.b, c.a)))
@@ -82,8 +84,8 @@ TEST(PackedKeyTest, OrdersLikeCompareTextOnRandomTexts) {
     std::string b = makeText(fullRange);
     if (round % 2 == 1) b = a.substr(0, b.size()) + b.substr(0, b.size() / 2);
     b.resize(std::min(b.size(), kMaxKeyBytes));
-    const PackedKey packedA = PackedKey::fromText(a);
-    const PackedKey packedB = PackedKey::fromText(b);
+    const PackedKey packedA = packedKeyOf(a);
+    const PackedKey packedB = packedKeyOf(b);
     ASSERT_EQ(comparePacked(packedA, packedB), signOf(compareText(a, b)))
         << shownBytes(a) << " vs " << shownBytes(b);
     ASSERT_EQ(packedA == packedB, a == b)
@@ -92,10 +94,54 @@ TEST(PackedKeyTest, OrdersLikeCompareTextOnRandomTexts) {
   }
 }
 
+// The marks order keys of one text, after the text, and travel with the
+// key when it is turned around.
+TEST(PackedKeyTest, MarksComeAfterTheText) {
+  const PackedKey a = packedKeyOf("001.002 A");
+  const PackedKey marked(a.head(), a.tail() | 2);
+  EXPECT_EQ(marked.marks(), 2u);
+  EXPECT_EQ(keyText(marked), "001.002 A");
+  EXPECT_TRUE(sameText(a, marked));
+  EXPECT_FALSE(a == marked);
+  EXPECT_TRUE(a < marked);
+  EXPECT_TRUE(marked < packedKeyOf("001.002 A\0"s));
+  EXPECT_EQ(marked.variableFirst().marks(), 2u);
+  EXPECT_EQ(keyText(marked.variableFirst()), "A 001.002");
+}
+
+// Each text is kept once, with the marks of all its keys.
+TEST(PackedKeyTest, DropRepeatsKeepsEachTextWithAllItsMarks) {
+  const struct {
+    std::vector<std::pair<std::string, std::uint32_t>> keys;
+    std::vector<std::pair<std::string, std::uint32_t>> kept;
+  } kCases[] = {
+      {{}, {}},
+      {{{"A", 1}}, {{"A", 1}}},
+      {{{"A", 0}, {"A", 1}, {"A", 2}}, {{"A", 3}}},
+      {{{"A", 1}, {"A\0"s, 2}, {"B", 0}, {"B", 0}},
+       {{"A", 1}, {"A\0"s, 2}, {"B", 0}}},
+      {{{"", 0}, {"", 2}, {"\xFF", 1}, {"\xFF\xFF", 1}, {"\xFF\xFF", 2}},
+       {{"", 2}, {"\xFF", 1}, {"\xFF\xFF", 3}}},
+  };
+  for (const auto& c : kCases) {
+    std::vector<PackedKey> keys;
+    for (const auto& [text, marks] : c.keys) {
+      const PackedKey key = packedKeyOf(text);
+      keys.emplace_back(key.head(), key.tail() | marks);
+    }
+    keys.resize(static_cast<std::size_t>(
+        dropRepeats(keys.data(), keys.data() + keys.size()) - keys.data()));
+    std::vector<std::pair<std::string, std::uint32_t>> kept;
+    for (const PackedKey& key : keys)
+      kept.emplace_back(keyText(key), key.marks());
+    EXPECT_EQ(kept, c.kept) << c.keys.size() << " keys";
+  }
+}
+
 TEST(PackedKeyTest, EmptyTextIsTheBlankKeyAndTheSmallest) {
-  EXPECT_EQ(PackedKey::fromText(""), PackedKey{});
-  EXPECT_FALSE(PackedKey::fromText("\0"s) == PackedKey{});
-  EXPECT_TRUE(PackedKey{} < PackedKey::fromText("\0"s));
+  EXPECT_EQ(packedKeyOf(""), PackedKey{});
+  EXPECT_FALSE(packedKeyOf("\0"s) == PackedKey{});
+  EXPECT_TRUE(PackedKey{} < packedKeyOf("\0"s));
   EXPECT_EQ(sizeof(PackedKey), 12u);
 }
 

@@ -1,9 +1,11 @@
 #include "report/report_writer.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <string>
+#include <thread>
 
-#include "report/block_relay.h"
 #include "report/two_threads.h"
 #include "textio/text.h"
 
@@ -23,68 +25,135 @@ constexpr std::string_view kUsedCountPrefix =
     "es : ";
 constexpr std::string_view kReportNamePrefix = "liste des variables dans : ";
 
-// Reports of this many lines per section and more are put together on one
-// thread and written on another where there are two cores.
-constexpr std::size_t kRelayedLines = std::size_t{1} << 16;
+// The report's lines on their way to the file, in blocks of about 1 MiB:
+// each full block is written on a thread of its own (here, where none can
+// be had) while the next one fills, so that putting lines together overlaps
+// the system's copying. The blocks reach the file in order; a failed write
+// is raised at the next hand-over or at the end, and no block after it is
+// written.
+class BlockWriter {
+ public:
+  static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+
+  explicit BlockWriter(TextFile& file) : file_(file) {}
+  ~BlockWriter() {
+    if (writing_.joinable()) writing_.join();
+  }
+
+  // Where the next bytes go, with room for `bytes` of them.
+  char* cursor(std::size_t bytes) {
+    std::string& block = blocks_[filling_];
+    if (block.size() < used_ + bytes) block.resize(used_ + bytes);
+    return block.data() + used_;
+  }
+  // Where a block is full.
+  const char* limit() const { return blocks_[filling_].data() + kBlockBytes; }
+  // Takes the bytes up to `end`, hands the block on once it reaches
+  // limit(), and returns cursor(bytes).
+  char* filled(const char* end, std::size_t bytes) {
+    used_ = static_cast<std::size_t>(end - blocks_[filling_].data());
+    if (used_ >= kBlockBytes) handOn();
+    return cursor(bytes);
+  }
+  void append(std::string_view text) {
+    filled(std::copy(text.begin(), text.end(), cursor(text.size())), 0);
+  }
+
+  // Writes what the last block holds.
+  void finish() {
+    wait();
+    file_.writeItem(std::string_view(blocks_[filling_].data(), used_));
+  }
+
+ private:
+  void handOn() {
+    wait();
+    const std::string_view full(blocks_[filling_].data(), used_);
+    filling_ ^= 1;
+    used_ = 0;
+    if (!startThread(writing_, [this, full] { write(full); })) write(full);
+  }
+  void write(std::string_view block) {
+    try {
+      file_.writeItem(block);
+    } catch (...) {
+      error_ = std::current_exception();
+    }
+  }
+  void wait() {
+    if (writing_.joinable()) writing_.join();
+    if (error_) std::rethrow_exception(error_);
+  }
+
+  TextFile& file_;
+  std::string blocks_[2];  // their sizes only grow
+  int filling_ = 0;
+  std::size_t used_ = 0;  // of the block being filled
+  std::thread writing_;
+  std::exception_ptr error_;
+};
 
 // Puts `text` and a line end.
-bool putLine(BlockRelay& relay, std::string_view text) {
-  return relay.append(text) && relay.append("\r\n");
+void putLine(BlockWriter& writer, std::string_view text) {
+  writer.append(text);
+  writer.append("\r\n");
 }
 
 // Puts a heading and the hyphens that underline it.
-bool putHeading(BlockRelay& relay, std::string_view heading) {
-  return putLine(relay, heading) &&
-         putLine(relay, repeatChar(textLength(heading), '-'));
+void putHeading(BlockWriter& writer, std::string_view heading) {
+  putLine(writer, heading);
+  putLine(writer, repeatChar(textLength(heading), '-'));
 }
 
-bool putCount(BlockRelay& relay, std::size_t lines) {
-  return relay.append(kCountPrefix) &&
-         putLine(relay, numberText(static_cast<double>(lines), kIntegerDigits));
+void putCount(BlockWriter& writer, std::size_t lines) {
+  writer.append(kCountPrefix);
+  putLine(writer, numberText(static_cast<double>(lines), kIntegerDigits));
 }
 
 // Puts one line per key, with its line end.
 template <typename Keys>
-bool putKeys(BlockRelay& relay, const Keys& keys) {
-  static_assert(kMaxKeyBytes + 2 <= BlockRelay::kSpareBytes,
-                "a key line must fit the room past a block's limit");
-  char* out = relay.cursor();
-  const char* limit = relay.limit();
+void putKeys(BlockWriter& writer, const Keys& keys) {
+  constexpr std::size_t kLineBytes = kMaxKeyBytes + 2;
+  constexpr std::size_t kBlockRoom = BlockWriter::kBlockBytes + kLineBytes;
+  char* out = writer.cursor(
+      std::min(keys.size() * kLineBytes, BlockWriter::kBlockBytes) +
+      kLineBytes);
+  const char* limit = writer.limit();
   for (const PackedKey& key : keys) {
     out += key.toText(out);
     *out++ = '\r';
     *out++ = '\n';
     if (out >= limit) {
-      if (!relay.filled(out)) return false;
-      out = relay.cursor();
-      limit = relay.limit();
+      out = writer.filled(out, kBlockRoom);
+      limit = writer.limit();
     }
   }
-  return relay.filled(out);
+  writer.filled(out, 0);
 }
 
 }  // namespace
 
 void writeReport(std::string_view listingFileName,
                  std::string_view reportFileName, const UsageTable& table,
-                 TextFile& file, ConsoleText& console, int threads) {
-  const std::size_t lines = table.byTranslator().size();
+                 TextFile& file, ConsoleText& console) {
+  const std::size_t lines = table.byVariable().size();
   file.openForOutput(reportFileName);
-  BlockRelay::run(
-      threads != 0 ? threads : threadsFor(lines, kRelayedLines),
-      [&file](std::string_view bytes) { file.writeItem(bytes); },
-      [&](BlockRelay& relay) {
-        // Each step goes on only while the writes succeed.
-        putLine(relay, listingFileName) &&
-            putLine(relay, repeatChar(textLength(listingFileName), '-')) &&
-            putLine(relay, "") && putHeading(relay, kVariablesHeading) &&
-            putLine(relay, kVariablesColumns) &&
-            putKeys(relay, table.byVariable()) && putCount(relay, lines) &&
-            putLine(relay, kSectionSeparator) &&
-            putHeading(relay, kTranslatorsHeading) &&
-            putLine(relay, kTranslatorsColumns) &&
-            putKeys(relay, table.byTranslator()) && putCount(relay, lines);
-      });
+  {
+    BlockWriter writer(file);
+    putLine(writer, listingFileName);
+    putLine(writer, repeatChar(textLength(listingFileName), '-'));
+    putLine(writer, "");
+    putHeading(writer, kVariablesHeading);
+    putLine(writer, kVariablesColumns);
+    putKeys(writer, table.byVariable());
+    putCount(writer, lines);
+    putLine(writer, kSectionSeparator);
+    putHeading(writer, kTranslatorsHeading);
+    putLine(writer, kTranslatorsColumns);
+    for (const auto& keys : table.byTranslator()) putKeys(writer, keys);
+    putCount(writer, lines);
+    writer.finish();
+  }
   file.close();
 
   printReportSummary(console, static_cast<std::int64_t>(lines), reportFileName);

@@ -17,12 +17,9 @@ namespace listvars {
 // `file`, closes it, and then prints the two summary lines on `console`.
 // A file failure raises its RunError, no summary line is printed, and the
 // report's name keeps what it held (see TextFile).
-// `threads` is 1 or 2, or 0 to put the lines together on one thread and
-// write them on another for a large report on a machine with two cores;
-// the file gets the same bytes whatever the number.
 void writeReport(std::string_view listingFileName,
                  std::string_view reportFileName, const UsageTable& table,
-                 TextFile& file, ConsoleText& console, int threads = 0);
+                 TextFile& file, ConsoleText& console);
 
 // Prints the two summary lines of a report on `console`: the number of its
 // `lines` per section and the report's file name.

@@ -241,34 +241,31 @@ TEST(ReportWriterTest, SummaryShowsTheSecondSectionCount) {
                                  "liste des variables dans : " + reportName}));
 }
 
-// A report of several megabytes is the literal model's, whether its lines
-// are put together and written on one thread or on two.
-TEST(ReportWriterTest, ALargeReportIsTheSameOnOneThreadAndOnTwo) {
+// A report of several megabytes, written in several blocks, is the literal
+// model's.
+TEST(ReportWriterTest, ALargeReportIsTheModels) {
   TempDir dir;
   const std::string reportName = dir.file("big-Liste Variables.txt");
   const std::vector<ReferenceRow> rows = rowsOfManyLabels();
   const ReferenceReport expected = referenceReport("big.txt", reportName, rows);
   ASSERT_GT(expected.fileBytes.size(), 3u << 20);
   UsageTable table = consolidatedTable(rows);
-  for (const int threads : {1, 2}) {
-    TextFile file;
-    RecordingConsole console(file);
-    writeReport("big.txt", reportName, table, file, console, threads);
-    EXPECT_TRUE(readBytes(reportName) == expected.fileBytes)
-        << threads << " threads";
-    EXPECT_EQ(console.lines(), expected.consoleLines) << threads << " threads";
-  }
+  TextFile file;
+  RecordingConsole console(file);
+  writeReport("big.txt", reportName, table, file, console);
+  EXPECT_TRUE(readBytes(reportName) == expected.fileBytes);
+  EXPECT_EQ(console.lines(), expected.consoleLines);
 }
 
 #ifndef _WIN32  // a full disk is the process's file size limit
-// Writes the report of `rows` to `reportName` on `threads` threads in a
+// Writes the report of `rows` to `reportName` in a
 // process whose files may not grow past `sizeLimit` bytes (0 for no
 // limit), and ends it with the number that the write raised, or 0 when it
 // raised none; with 1 when it printed a summary line all the same, or when
 // the report's name no longer holds what it held before.
 [[noreturn]] void exitWithWriteError(const std::string& reportName,
                                      const std::vector<ReferenceRow>& rows,
-                                     int threads, rlim_t sizeLimit) {
+                                     rlim_t sizeLimit) {
   if (sizeLimit > 0) {
     rlimit limit{};
     limit.rlim_cur = limit.rlim_max = sizeLimit;
@@ -285,7 +282,7 @@ TEST(ReportWriterTest, ALargeReportIsTheSameOnOneThreadAndOnTwo) {
   RecordingConsole console(file);
   int number = 0;
   try {
-    writeReport("x.txt", reportName, table, file, console, threads);
+    writeReport("x.txt", reportName, table, file, console);
   } catch (const RunError& error) {
     number = error.number();
   }
@@ -316,12 +313,9 @@ TEST(ReportWriterTest, FailureSkipsTheSummary) {
        kExampleRows, 0, kPathNotFound},
   };
   for (const auto& c : kCases) {
-    for (const int threads : {1, 2}) {
-      EXPECT_EXIT(
-          exitWithWriteError(c.reportName, c.rows, threads, c.sizeLimit),
-          ::testing::ExitedWithCode(c.error), "")
-          << c.what << ", threads " << threads;
-    }
+    EXPECT_EXIT(exitWithWriteError(c.reportName, c.rows, c.sizeLimit),
+                ::testing::ExitedWithCode(c.error), "")
+        << c.what;
   }
   EXPECT_EQ(readBytes(older), "an older report\r\n");
 }

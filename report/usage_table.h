@@ -1,24 +1,26 @@
 // The usage table: every (variable, translator label) pair that the scanner
 // finds, consolidated into the distinct pairs in the report's two orders. A
-// name has at most two bytes and a label seven, so a pair is one PackedKey.
+// name has at most two bytes and a label seven, so a pair is one PackedKey,
+// "label variable".
 //
-// The scanner appends a translator's rows together; each group of up to 16
-// rows with one label is sorted without repetitions as it ends. The groups
-// mostly come in label order and form ascending runs, which are merged label
-// by label in one pass from the blocks where they are kept; the rows of a
-// label that several runs hold (where labels start again) are sorted
-// together. The variable order comes from one stable counting pass by
-// variable code; only where a variable and a space begin another (such as
-// "A" and "A ") does the label decide, and a full sort is made. On large
-// tables two threads take a half each of the merging, the counting and the
-// placing; where the rows of high labels were kept apart as they came, they
-// are the second half, and the halves need no merge.
+// The scanner appends a translator's rows together, so the rows of one
+// label come as a group, which is sorted without repetitions as it ends.
+// The groups mostly come in label order: where a group's first row is not
+// above the row before it, a new ascending run starts, and only then does
+// consolidating merge (a k-way merge label by label). The variable order
+// then comes from one stable counting sort by variable code, which keeps
+// each variable's labels in order; only where a variable and a space begin
+// another (such as "A" and "A ") does the label decide between them, and a
+// comparison sort is made. Large tables are merged and sorted by two
+// threads.
+//
+// Each row carries a byte of marks beside its text (none yet), which
+// consolidating keeps, OR-ed together, when it drops repetitions.
 #ifndef LISTVARS_REPORT_USAGE_TABLE_H_
 #define LISTVARS_REPORT_USAGE_TABLE_H_
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -38,45 +40,41 @@ class alignas(64) UsageTable {
   // Takes the rows of `later`, left empty, as if appended after these.
   void absorb(UsageTable&& later);
 
-  // From now on keeps the rows of labels from `label` on apart from the rows
-  // of lower labels, so that two threads consolidate the two without a merge
-  // between them. Tables that absorb each other keep the same label apart.
-  void keepApartFrom(std::string_view label);
-
-  // Ends the filling: keeps each distinct pair once and builds both orders.
-  // `threads` is 1 or 2, or 0 to take two for a large table on a machine
-  // with two cores; the orders are the same whatever the number. Raises
-  // std::bad_alloc when memory runs out.
-  void consolidate(int threads = 0);
+  // Ends the filling: keeps each distinct pair once, with the marks of all
+  // its rows, and builds both orders. Raises std::bad_alloc when memory
+  // runs out.
+  void consolidate();
 
   // After consolidate, the distinct pairs as keys "variable label", and as
-  // keys "label variable", each in ascending text order. Empty before.
+  // keys "label variable" in blocks that follow each other, each order
+  // ascending as the texts are.
   const VariableOrder& byVariable() const { return byVariable_; }
-  KeySpan byTranslator() const { return {rows_.get(), rowCount_}; }
+  const std::vector<std::vector<PackedKey>>& byTranslator() const {
+    return blocks_;
+  }
 
   // The number of rows appended, repetitions included.
   std::int64_t count() const { return count_; }
 
  private:
-  // Puts the current group into the blocks, sorted, without repetitions.
+  // Puts the rows of the open group in the blocks, sorted, each distinct
+  // row once with the marks of all its repetitions.
   void closeGroup();
+  // Merges the runs of the blocks into new blocks.
+  void mergeRuns();
+  // Notes a run from the next row, `first`, unless it is above `before`.
+  void noteRun(const PackedKey& before, const PackedKey& first);
 
-  // The current group of rows of one label: their head, and their tails.
-  static constexpr std::size_t kGroupRows = 16;
+  // The tails of the open group's rows, and their head.
+  std::vector<std::uint32_t> group_;
   std::uint64_t groupHead_ = 0;
-  std::uint32_t group_[kGroupRows];
-  std::size_t groupSize_ = 0;
-  // Rows of the closed groups, in blocks: growing never copies them; the
-  // rows below the label kept apart, and from it on.
-  std::vector<std::vector<PackedKey>> blocks_[2];
-  // How many rows the blocks hold, and where in them a row is below the one
-  // before it: a new run of ascending rows starts.
-  std::size_t blockRows_[2] = {0, 0};
-  std::vector<std::size_t> runStarts_[2];
-  std::uint64_t apartFrom_ = UINT64_MAX;  // a head; none is as high
-  // After consolidate: the distinct rows in order, and the variable order.
-  std::unique_ptr<PackedKey[]> rows_;
-  std::size_t rowCount_ = 0;
+  // The rows of the closed groups, in blocks: growing never copies them.
+  // How many they hold, the last of them, and where a run starts. After
+  // consolidate, the distinct rows in order.
+  std::vector<std::vector<PackedKey>> blocks_;
+  std::size_t blockRows_ = 0;
+  PackedKey last_;
+  std::vector<std::size_t> runStarts_;
   VariableOrder byVariable_;
   std::int64_t count_ = 0;
 };

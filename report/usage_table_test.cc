@@ -26,10 +26,10 @@ UsageTable tableOf(const std::vector<ReferenceRow>& rows) {
   return table;
 }
 
-// Consolidates the rows in the literal model, and in a UsageTable on one
-// thread, on two, and on two with the label of the middle row kept apart
-// (as a scan on two threads does), and expects the same two orders from
-// all of them.
+// Consolidates the rows in the literal model, and in a UsageTable that
+// takes them all, or their first half and then absorbs a table of the
+// others (as a scan on two threads does), and expects the same two orders
+// from all of them.
 void expectLikeTheModel(const std::vector<ReferenceRow>& rows,
                         const std::string& where) {
   ReferenceTable reference;
@@ -41,24 +41,20 @@ void expectLikeTheModel(const std::vector<ReferenceRow>& rows,
   reference.buildTranslatorKeys();
   reference.sortByKey();
   const std::vector<std::string> byTranslator = reference.shownKeys();
-  for (const bool apart : {false, true}) {
-    for (const int threads : {1, 2}) {
-      UsageTable table;
-      if (apart && !rows.empty()) {
-        table.keepApartFrom(rows[rows.size() / 2].translator);
-      }
-      for (const ReferenceRow& row : rows) {
-        table.append(row.variable, row.translator);
-      }
-      table.consolidate(threads);
-      const std::string how = where + ", " + std::to_string(threads) +
-                              " thread" + (apart ? ", a label kept apart" : "");
-      ASSERT_EQ(table.count(), reference.count()) << how;
-      ASSERT_EQ(keysOf(table.byVariable()), byVariable)
-          << how << ", by variable";
-      ASSERT_EQ(keysOf(table.byTranslator()), byTranslator)
-          << how << ", by translator";
+  for (const bool absorbed : {false, true}) {
+    const std::size_t split = absorbed ? rows.size() / 2 : rows.size();
+    UsageTable table;
+    UsageTable later;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      (i < split ? table : later).append(rows[i].variable, rows[i].translator);
     }
+    table.absorb(std::move(later));
+    table.consolidate();
+    const std::string how = where + (absorbed ? ", half absorbed" : "");
+    ASSERT_EQ(table.count(), reference.count()) << how;
+    ASSERT_EQ(keysOf(table.byVariable()), byVariable) << how << ", by variable";
+    ASSERT_EQ(keysOf(table.byTranslator()), byTranslator)
+        << how << ", by translator";
   }
 }
 
@@ -112,6 +108,36 @@ TEST(UsageTableTest, ConsolidatedOrder) {
        {{"A1", "005.005"}, {"B1", "005.005"}, {"A1", "005.005"}},
        {"A1 005.005", "B1 005.005"},
        {"005.005 A1", "005.005 B1"}},
+      {"labels going down",
+       {{"B", "003.000"}, {"A", "003.000"}, {"A", "002.000"}, {"C", "001.000"}},
+       {"A 002.000", "A 003.000", "B 003.000", "C 001.000"},
+       {"001.000 C", "002.000 A", "003.000 A", "003.000 B"}},
+      {"labels starting again, sharing rows with the first time",
+       {{"A", "001.000"},
+        {"B", "002.000"},
+        {"B", "001.000"},
+        {"A", "001.000"},
+        {"B", "002.000"},
+        {"C", "003.000"}},
+       {"A 001.000", "B 001.000", "B 002.000", "C 003.000"},
+       {"001.000 A", "001.000 B", "002.000 B", "003.000 C"}},
+      {"one label in two translators apart",
+       {{"B", "001.000"}, {"A", "002.000"}, {"A", "001.000"}, {"B", "001.000"}},
+       {"A 001.000", "A 002.000", "B 001.000"},
+       {"001.000 A", "001.000 B", "002.000 A"}},
+      {"bytes 0x00 and 0xFF in names and labels",
+       {{"\xFF\xFF", "\xFF\xFF\xFF.\xFF\xFF\xFF"},
+        {"\0\0"s, "\0\0\0.\0\0\0"s},
+        {"\xFF", "000.000"},
+        {"\0"s, "000.000"}},
+       {"\0\0 \0\0\0.\0\0\0"s, "\0 000.000"s, "\xFF 000.000",
+        "\xFF\xFF \xFF\xFF\xFF.\xFF\xFF\xFF"},
+       {"\0\0\0.\0\0\0 \0\0"s, "000.000 \0"s, "000.000 \xFF",
+        "\xFF\xFF\xFF.\xFF\xFF\xFF \xFF\xFF"}},
+      {"a name and the same name with a space, labels deciding",
+       {{"A ", "001.000"}, {"A", " 01.000"}, {"A", "001.000"}},
+       {"A  001.000", "A  01.000", "A 001.000"},
+       {" 01.000 A", "001.000 A", "001.000 A "}},
       {"five rows of which two repeat earlier ones",
        {{"Q", "001.001"},
         {"R", "001.001"},
@@ -149,13 +175,11 @@ TEST(UsageTableTest, NothingIsShownBeforeConsolidate) {
   table.append("A", "001.001");
   EXPECT_EQ(table.count(), 2);
   EXPECT_EQ(table.byVariable().size(), 0u);
-  EXPECT_EQ(table.byTranslator().size(), 0u);
 }
 
 // Rows split between two tables at any place, the later ones absorbed,
 // give what one table of all the rows gives: also where the split falls
-// between two groups of one label, or inside one group, and where both
-// tables keep a label apart.
+// between two groups of one label, or inside one group.
 TEST(UsageTableTest, AbsorbedRowsCountAsAppendedAfterwards) {
   const std::vector<ReferenceRow> rows = {
       {"B1", "001.001"}, {"A1", "001.001"}, {"A1", "001.002"},
@@ -165,26 +189,18 @@ TEST(UsageTableTest, AbsorbedRowsCountAsAppendedAfterwards) {
   UsageTable whole = tableOf(rows);
   whole.consolidate();
   for (std::size_t split = 0; split <= rows.size(); ++split) {
-    for (const char* apart : {"", "001.002"}) {
-      UsageTable first;
-      UsageTable second;
-      if (*apart != '\0') {
-        first.keepApartFrom(apart);
-        second.keepApartFrom(apart);
-      }
-      for (std::size_t i = 0; i < rows.size(); ++i) {
-        (i < split ? first : second)
-            .append(rows[i].variable, rows[i].translator);
-      }
-      first.absorb(std::move(second));
-      EXPECT_EQ(second.count(), 0) << split;
-      first.consolidate(2);
-      EXPECT_EQ(first.count(), whole.count()) << split << apart;
-      EXPECT_EQ(keysOf(first.byVariable()), keysOf(whole.byVariable()))
-          << split << apart;
-      EXPECT_EQ(keysOf(first.byTranslator()), keysOf(whole.byTranslator()))
-          << split << apart;
+    UsageTable first;
+    UsageTable second;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      (i < split ? first : second).append(rows[i].variable, rows[i].translator);
     }
+    first.absorb(std::move(second));
+    EXPECT_EQ(second.count(), 0) << split;
+    first.consolidate();
+    EXPECT_EQ(first.count(), whole.count()) << split;
+    EXPECT_EQ(keysOf(first.byVariable()), keysOf(whole.byVariable())) << split;
+    EXPECT_EQ(keysOf(first.byTranslator()), keysOf(whole.byTranslator()))
+        << split;
   }
 }
 
@@ -311,9 +327,10 @@ std::vector<ReferenceRow> scannedRows(std::mt19937& random, int translators,
   return rows;
 }
 
-// Label orders that give one ascending run, a few runs (an odd and an even
-// number of merge rounds), runs that share every label, and more runs than
-// are merged; names of every length, some of them repeated.
+// Label orders that give one ascending run, a few runs, runs that share
+// every label, and a run for nearly every translator, in tables small and
+// large enough for two threads to merge and place them; names of every
+// length, some of them repeated.
 TEST(UsageTableTest, ConsolidatesScannedRowsInEveryLabelOrder) {
   const std::vector<std::string> kNames = {
       "A1", "B2", "b2", "Z9", "A", "", "1 ", "\xE9", "\n ", "AB", "a1", "9"};
@@ -326,6 +343,7 @@ TEST(UsageTableTest, ConsolidatesScannedRowsInEveryLabelOrder) {
       {LabelOrder::kWrapped, 2, 3000},   {LabelOrder::kWrapped, 3, 3000},
       {LabelOrder::kWrapped, 4, 3000},   {LabelOrder::kWrapped, 5, 3000},
       {LabelOrder::kWrapped, 9, 9000},   {LabelOrder::kWrapped, 300, 3000},
+      {LabelOrder::kWrapped, 3, 20000},  {LabelOrder::kRepeated, 2, 20000},
       {LabelOrder::kShuffled, 1, 40},    {LabelOrder::kShuffled, 1, 30000},
   };
   std::mt19937 random(2718);
@@ -340,13 +358,12 @@ TEST(UsageTableTest, ConsolidatesScannedRowsInEveryLabelOrder) {
   }
 }
 
-// One label with many more rows than are sorted at a time, repeats far
-// apart included: its rows are kept in several sorted pieces that the
-// consolidation merges and rids of repetitions.
+// One label with many rows, repeats far apart included, up to more than the
+// first block of rows holds.
 TEST(UsageTableTest, ConsolidatesALabelWithManyRows) {
   const std::vector<std::string> kNames = {"Z9", "A1",   "m", "",
                                            "B2", "\xE9", "0", "A "};
-  for (const int count : {15, 16, 17, 33, 100}) {
+  for (const int count : {15, 16, 17, 33, 100, 5000}) {
     std::vector<ReferenceRow> rows = {{"Q1", "000.001"}};
     for (int i = 0; i < count; ++i) {
       rows.push_back({kNames[(i * 5) % kNames.size()], "000.002"});
@@ -359,7 +376,8 @@ TEST(UsageTableTest, ConsolidatesALabelWithManyRows) {
 
 // A name that is the beginning of another, followed by a space: "x" and
 // "x ", or the empty name and one that begins with a space. Their
-// variable-first keys are ordered by the label as much as by the name.
+// variable-first keys are ordered by the label as much as by the name,
+// in small tables and in one that two threads merge.
 TEST(UsageTableTest, ConsolidatesNamesThatNestWithTheirSpace) {
   const std::vector<std::vector<std::string>> kNameSets = {
       {"x", "x ", "x!", "y"}, {"", " ", " a", "a"}, {"", "\x1F", " "}};
@@ -374,6 +392,22 @@ TEST(UsageTableTest, ConsolidatesNamesThatNestWithTheirSpace) {
       if (HasFatalFailure()) return;
     }
   }
+  // Large enough for two threads, against ordered sets of the keys.
+  const std::vector<ReferenceRow> rows = scannedRows(
+      random, 60000, LabelOrder::kWrapped, 2, {"x", "x ", "y", "", " ", " z"});
+  std::set<std::string> byVariable;
+  std::set<std::string> byTranslator;
+  UsageTable table;
+  for (const ReferenceRow& row : rows) {
+    table.append(row.variable, row.translator);
+    byVariable.insert(row.variable + " " + row.translator);
+    byTranslator.insert(row.translator + " " + row.variable);
+  }
+  table.consolidate();
+  EXPECT_EQ(keysOf(table.byVariable()),
+            std::vector<std::string>(byVariable.begin(), byVariable.end()));
+  EXPECT_EQ(keysOf(table.byTranslator()),
+            std::vector<std::string>(byTranslator.begin(), byTranslator.end()));
 }
 
 }  // namespace

@@ -12,11 +12,13 @@
 
 namespace listvars {
 
-// The distinct pairs in variable order, read as keys "variable label": runs
-// of one variable, each holding its labels (with their space) in order.
+// The distinct pairs in variable order, read as keys "variable label". Each
+// variable is held once, with the number of its labels, and each pair as
+// its label and marks (eight bytes where a whole key takes twelve, which
+// keeps the largest tables within their memory).
 class VariableOrder {
  public:
-  // A variable's code (bytes, length above) and how many labels are its.
+  // A variable's code (length, then its bytes) and how many labels are its.
   struct Run {
     std::uint32_t code;
     std::uint32_t count;
@@ -27,9 +29,13 @@ class VariableOrder {
     Iterator(const VariableOrder& order, std::size_t at)
         : order_(order), at_(at) {}
     PackedKey operator*() const {
+      const std::uint64_t entry = order_.labels_[at_];
       const std::uint32_t code = order_.runs_[run_].code;
-      const std::uint32_t tail = (code & 0xFFFFu) << 16 | ((code >> 16) + 8);
-      return PackedKey(order_.labels_[at_], tail).variableFirst();
+      const std::uint32_t tail = (code & 0xFFFFu) << 16 |
+                                 ((code >> 16) + kLabelBytes + 1) << 8 |
+                                 static_cast<std::uint32_t>(entry & 0xFFu);
+      return PackedKey((entry & ~std::uint64_t{0xFF}) | ' ', tail)
+          .variableFirst();
     }
     Iterator& operator++() {
       if (++inRun_ == order_.runs_[run_].count) ++run_, inRun_ = 0;
@@ -50,7 +56,8 @@ class VariableOrder {
 
  private:
   friend class UsageTable;
-  // Each key's head: its label and the label's space, run after run.
+  // Each pair's label in the top seven bytes and its marks in the lowest,
+  // run after run.
   std::unique_ptr<std::uint64_t[]> labels_;
   std::size_t size_ = 0;
   std::vector<Run> runs_;

@@ -1,17 +1,15 @@
 #include "scan/listing_scanner.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
-#include <memory>
+#include <thread>
 
 #include "report/two_threads.h"
 #include "textio/text.h"
 
 namespace listvars {
 namespace {
-
-static_assert(kVariableNameBytes <= kMaxVariableBytes,
-              "every extracted name must fit a usage table row");
 
 constexpr std::size_t kNotFound = std::string_view::npos;
 
@@ -47,16 +45,9 @@ std::uint32_t labelPart(std::string_view part) {
   return bytes;
 }
 
-// Listings from this size up are scanned by two threads where there are
-// two cores: below it, starting a thread costs more than it saves.
-constexpr std::size_t kParallelBytes = std::size_t{1} << 20;
-// A listing is found and scanned in pieces of at most this many bytes:
-// each thread takes those of one half, then helps with the other's, so
-// that both stay busy to the end.
+// A listing is found and scanned in pieces of at most this many bytes; from
+// two pieces up, on two cores, two threads take them in turn.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
-// How many labels, taken evenly through a listing scanned on two threads,
-// give the label from which the tables keep rows apart.
-constexpr std::size_t kLabelSamples = 101;
 
 void printCount(std::size_t count, ConsoleText& console) {
   console.printItem(kCountLine);
@@ -64,55 +55,43 @@ void printCount(std::size_t count, ConsoleText& console) {
   console.endLine();
 }
 
-// The translators of one piece of the listing: where they begin, and where
-// the last of them ends, in a later piece or at the end of the listing.
+// The translators of one piece of the listing: where they begin, where the
+// last of them ends (in a later piece or at the end of the listing), and
+// the table of their rows.
 struct Piece {
   std::vector<std::size_t> starts;
   std::size_t end = 0;
+  UsageTable table;
 };
 
-// Appends to `table` the rows of the translators of `piece`, then gives
+// Runs work(p) for every p from 0 to `count` - 1, on two threads that take
+// them in turn where there are two items and two cores.
+template <typename Work>
+void forEachPiece(std::size_t count, Work&& work) {
+  const int threads =
+      count > 1 && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+  std::atomic<std::size_t> next{0};
+  runParts(threads, [&](int) {
+    for (std::size_t p = next++; p < count; p = next++) work(p);
+  });
+}
+
+// Appends to the piece's table the rows of its translators, then gives
 // back the listing's pages that they took.
-void scanPiece(const ListingText& listing, const Piece& piece,
-               UsageTable& table) {
+void scanPiece(const ListingText& listing, Piece& piece) {
   if (piece.starts.empty()) return;
   const std::string_view text = listing.view();
   TranslatorRows rows;
   for (std::size_t i = 0; i < piece.starts.size(); ++i) {
     const std::size_t start = piece.starts[i];
-    const std::size_t next =
+    const std::size_t end =
         i + 1 < piece.starts.size() ? piece.starts[i + 1] : piece.end;
-    scanTranslator(text.substr(start, next - start), rows);
+    scanTranslator(text.substr(start, end - start), rows);
     for (const VariableName& name : rows.names) {
-      table.append(name.text(), rows.label.text());
+      piece.table.append(name.text(), rows.label.text());
     }
   }
   listing.release(piece.starts.front(), piece.end);
-}
-
-// The middle one of the labels of kLabelSamples translators taken evenly
-// through `text`, whose `translators` translators (one at least) are those
-// of `pieces`.
-std::string middleLabel(std::string_view text, const std::vector<Piece>& pieces,
-                        std::size_t translators) {
-  std::vector<std::string> samples;
-  std::size_t p = 0;
-  std::size_t before = 0;  // the translators of the pieces before p
-  for (std::size_t i = 0; i < kLabelSamples; ++i) {
-    const std::size_t n = i * translators / kLabelSamples;
-    while (n - before >= pieces[p].starts.size()) {
-      before += pieces[p++].starts.size();
-    }
-    const std::vector<std::size_t>& starts = pieces[p].starts;
-    const std::size_t k = n - before;
-    const std::size_t end =
-        k + 1 < starts.size() ? starts[k + 1] : pieces[p].end;
-    samples.emplace_back(
-        makeTranslatorLabel(text.substr(starts[k], end - starts[k])).text());
-  }
-  const auto middle = samples.begin() + kLabelSamples / 2;
-  std::nth_element(samples.begin(), middle, samples.end());
-  return *middle;
 }
 
 }  // namespace
@@ -192,22 +171,19 @@ void scanTranslator(std::string_view translatorText, TranslatorRows& rows) {
 }
 
 void scanListing(const ListingText& listing, UsageTable& table,
-                 ConsoleText& console, int threads) {
+                 ConsoleText& console) {
   const std::string_view text = listing.view();
-  if (threads == 0) threads = threadsFor(text.size(), kParallelBytes);
   // Each piece holds the occurrences that begin in its bytes, found in them
   // and the few after them: none begins in two, since the word cannot
   // overlap itself.
   const std::size_t count =
-      std::max<std::size_t>(static_cast<std::size_t>(threads),
-                            (text.size() + kPieceBytes - 1) / kPieceBytes);
+      std::max<std::size_t>(1, (text.size() + kPieceBytes - 1) / kPieceBytes);
   const std::size_t pieceBytes = (text.size() + count - 1) / count;
   std::vector<Piece> pieces(count);
-  runShared(threads, count, [&](std::size_t p, int) {
+  forEachPiece(count, [&](std::size_t p) {
     const std::size_t begin = std::min(text.size(), p * pieceBytes);
-    const std::string_view bytes =
-        text.substr(begin, pieceBytes + kTranslatorWord.size() - 1);
-    pieces[p].starts = findTranslators(bytes);
+    pieces[p].starts = findTranslators(
+        text.substr(begin, pieceBytes + kTranslatorWord.size() - 1));
     for (std::size_t& start : pieces[p].starts) start += begin;
   });
   std::size_t translators = 0;
@@ -217,24 +193,10 @@ void scanListing(const ListingText& listing, UsageTable& table,
     translators += pieces[p].starts.size();
   }
   printCount(translators, console);
-  if (translators == 0) return;
-
-  // Each thread appends to a table of its own; the second one's is kept on
-  // the heap, away from `table`: next to it on the stack, the appends of
-  // both threads were measured a tenth slower. About half of the rows, in
-  // a listing whose labels ascend, go to blocks of their own in both.
-  const auto laterOwner = std::make_unique<UsageTable>();
-  UsageTable& later = *laterOwner;
-  if (threads > 1) {
-    const std::string apartFrom = middleLabel(text, pieces, translators);
-    table.keepApartFrom(apartFrom);
-    later.keepApartFrom(apartFrom);
-  }
-  UsageTable* const tables[2] = {&table, &later};
-  runShared(threads, count, [&](std::size_t p, int part) {
-    scanPiece(listing, pieces[p], *tables[part]);
-  });
-  table.absorb(std::move(later));
+  // Each piece's rows go to a table of its own, which `table` takes in
+  // the pieces' order: the rows come as one thread would append them.
+  forEachPiece(count, [&](std::size_t p) { scanPiece(listing, pieces[p]); });
+  for (Piece& piece : pieces) table.absorb(std::move(piece.table));
 }
 
 }  // namespace listvars

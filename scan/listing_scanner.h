@@ -95,14 +95,13 @@ void scanTranslator(std::string_view translatorText, TranslatorRows& rows);
 // the number of occurrences of "Translator" (as a single-precision value,
 // 7 significant digits) and appends the rows of every translator to
 // `table`. With no occurrence nothing is appended. Pages of a mapped
-// listing are given back as the scan passes them. `threads` is 1 or 2, or
-// 0 to take two from a listing of 1 MB up on a machine with two cores; two
-// threads each take the pieces of one half of the listing, then help with
-// the other's, so that the rows come in another order, but the
-// consolidated table and the console are the same whatever the number.
-// Raises std::bad_alloc when memory runs out.
+// listing are given back as the scan passes them. The listing is found
+// and scanned in pieces of up to 1 MiB, each into a table of its own that
+// `table` then absorbs in order, so that the rows come as one thread
+// appends them; from 1 MB up, on two cores, two threads take the pieces in
+// turn. Raises std::bad_alloc when memory runs out.
 void scanListing(const ListingText& listing, UsageTable& table,
-                 ConsoleText& console, int threads = 0);
+                 ConsoleText& console);
 
 }  // namespace listvars
 

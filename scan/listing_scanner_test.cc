@@ -68,13 +68,32 @@ struct ListingScan {
   }
 };
 
-ListingScan scanAll(std::string_view listingText, int threads = 1) {
+ListingScan scanAll(std::string_view listingText) {
   UsageTable table;
   RecordingConsole console;
-  scanListing(ListingText(std::string(listingText)), table, console, threads);
-  table.consolidate(threads);
+  scanListing(ListingText(std::string(listingText)), table, console);
+  table.consolidate();
   return {console.output(), keysOf(table.byVariable()),
           keysOf(table.byTranslator())};
+}
+
+// The scan of one thread, translator after translator, without the
+// console line.
+ListingScan scanInOrder(std::string_view listingText) {
+  const std::vector<std::size_t> starts = findTranslators(listingText);
+  UsageTable table;
+  TranslatorRows rows;
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    const std::size_t end =
+        i + 1 < starts.size() ? starts[i + 1] : listingText.size();
+    scanTranslator(listingText.substr(starts[i], end - starts[i]), rows);
+    for (const VariableName& name : rows.names) {
+      table.append(name.text(), rows.label.text());
+    }
+  }
+  table.consolidate();
+  return {"Nombre de TRANSLATOR =  " + std::to_string(starts.size()) + " \n",
+          keysOf(table.byVariable()), keysOf(table.byTranslator())};
 }
 
 // The scan that the literal models give for `rows` and the count line
@@ -357,26 +376,24 @@ TEST(ScanListingTest, MatchesTheLiteralModel) {
     const ListingScan model =
         modelScan("Nombre de TRANSLATOR =  " + count + " \n",
                   reference::scanListing(listing));
-    ASSERT_EQ(scanAll(listing, 1), model) << shownBytes(listing);
-    ASSERT_EQ(scanAll(listing, 2), model)
-        << "two threads: " << shownBytes(listing);
+    ASSERT_EQ(scanAll(listing), model) << shownBytes(listing);
   }
 }
 
-// A listing is found and scanned in pieces, two at least on two threads.
-// Whatever the pieces meet, the table and the console are those of one
-// thread: labels that start again, one label on both sides of the middle,
-// the word across the border of two pieces, pieces without a translator,
-// or no translator at all.
-TEST(ScanListingTest, TwoThreadsGiveWhatOneGives) {
+// A listing is found and scanned in pieces of up to 1 MiB, which two
+// threads take in turn from 1 MB up. Whatever meets at the borders of the
+// pieces, the table and the console are those of one thread: labels that
+// start again, one label on both sides, the word across a border, pieces
+// without a translator, or no translator at all.
+TEST(ScanListingTest, PiecesGiveWhatOneThreadGives) {
   const std::string generated = generateListing(3 << 20, 77, 5000);
   const std::string half(generated.size() / 2, 'x');
-  // Two pieces of 1000 bytes each, the second translator's word beginning
-  // five bytes before the border.
+  // Two pieces of 1 MiB; the second translator's word begins five bytes
+  // before their border.
   std::string across = "Translator 1.1: Rules: A1==5 ";
-  across.resize(995, 'x');
+  across.resize((1 << 20) - 5, 'x');
   across += "Translator 2.2: Rules: B1==2 at C3,D4 ";
-  across.resize(2000, 'y');
+  across.resize(2 << 20, 'y');
   const std::string kCases[] = {
       across,
       generated,
@@ -386,13 +403,12 @@ TEST(ScanListingTest, TwoThreadsGiveWhatOneGives) {
       generated + half + half + half,
       half + half,
       "Translator 1.1: Rules: A1==5 " + half + "Translator 1.1: at B2,C3",
+      "Translator 1.1: Rules: A1==5 B2<3",
       "",
   };
   for (const std::string& listing : kCases) {
-    const ListingScan one = scanAll(listing, 1);
-    EXPECT_EQ(scanAll(listing, 2), one) << listing.size() << " bytes";
-    // The choice made by size gives the same too.
-    EXPECT_EQ(scanAll(listing, 0), one) << listing.size() << " bytes";
+    EXPECT_EQ(scanAll(listing), scanInOrder(listing))
+        << listing.size() << " bytes";
   }
 }
 

@@ -15,23 +15,22 @@
 #include <string_view>
 #include <vector>
 
+#include "report/packed_key.h"
+
 namespace listvars {
 
-// The most bytes a variable name can hold.
-inline constexpr std::size_t kVariableNameBytes = 2;
-
-// A variable name held by value: up to kVariableNameBytes bytes and their
+// A variable name held by value: up to kMaxVariableBytes bytes and their
 // number, so that lists of names never touch the heap per name.
 class VariableName {
  public:
   constexpr VariableName() = default;
 
-  // Holds the first kVariableNameBytes bytes of `text` (all of a shorter
+  // Holds the first kMaxVariableBytes bytes of `text` (all of a shorter
   // text). The extraction never gives longer texts.
   explicit VariableName(std::string_view text)
-      : size_(static_cast<unsigned char>(text.size() < kVariableNameBytes
+      : size_(static_cast<unsigned char>(text.size() < kMaxVariableBytes
                                              ? text.size()
-                                             : kVariableNameBytes)) {
+                                             : kMaxVariableBytes)) {
     for (std::size_t i = 0; i < size_; ++i) bytes_[i] = text[i];
   }
 
@@ -46,7 +45,7 @@ class VariableName {
   }
 
  private:
-  char bytes_[kVariableNameBytes] = {};
+  char bytes_[kMaxVariableBytes] = {};
   unsigned char size_ = 0;
 };
 

@@ -3,12 +3,28 @@
 #ifndef LISTVARS_TESTS_KEY_TEXTS_H_
 #define LISTVARS_TESTS_KEY_TEXTS_H_
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "report/usage_table.h"
 
 namespace listvars {
+
+// The key of `text`, which holds at most kMaxKeyBytes bytes, with no
+// marks.
+inline PackedKey packedKeyOf(std::string_view text) {
+  unsigned char bytes[kMaxKeyBytes] = {};
+  std::copy_n(text.data(), std::min(text.size(), kMaxKeyBytes), bytes);
+  std::uint64_t head = 0;
+  for (int i = 0; i < 8; ++i) head = (head << 8) | bytes[i];
+  return PackedKey(
+      head, std::uint32_t{bytes[8]} << 24 | std::uint32_t{bytes[9]} << 16 |
+                static_cast<std::uint32_t>(std::min(text.size(), kMaxKeyBytes))
+                    << 8);
+}
 
 inline std::string keyText(const PackedKey& key) {
   char text[kMaxKeyBytes];
@@ -20,6 +36,16 @@ template <typename Keys>
 std::vector<std::string> keysOf(const Keys& keys) {
   std::vector<std::string> texts;
   for (const PackedKey& key : keys) texts.push_back(keyText(key));
+  return texts;
+}
+
+// The texts of keys in blocks that follow each other.
+inline std::vector<std::string> keysOf(
+    const std::vector<std::vector<PackedKey>>& blocks) {
+  std::vector<std::string> texts;
+  for (const auto& block : blocks) {
+    for (const PackedKey& key : block) texts.push_back(keyText(key));
+  }
   return texts;
 }
 
