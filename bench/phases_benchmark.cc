@@ -154,8 +154,8 @@ void BM_WriteReport(benchmark::State& state) {
     SilentConsole console;
     TextFile file;
     state.ResumeTiming();
-    writeReport("listing.txt", reportName, table, file, console,
-                static_cast<int>(state.range(1)));
+    writeReport("listing.txt", FileName::fromText(reportName), table, file,
+                console, static_cast<int>(state.range(1)));
     state.PauseTiming();
     table = UsageTable();
     state.ResumeTiming();

@@ -65,11 +65,11 @@ bool putKeys(BlockRelay& relay, const Keys& keys) {
 
 }  // namespace
 
-void writeReport(std::string_view listingFileName,
-                 std::string_view reportFileName, const UsageTable& table,
-                 TextFile& file, ConsoleText& console, int threads) {
+void writeReport(std::string_view listingFileName, const FileName& report,
+                 const UsageTable& table, TextFile& file, ConsoleText& console,
+                 int threads) {
   const std::size_t lines = table.byTranslator().size();
-  file.openForOutput(reportFileName);
+  file.openForOutput(report);
   BlockRelay::run(
       threads != 0 ? threads : threadsFor(lines, kRelayedLines),
       [&file](std::string_view bytes) { file.writeItem(bytes); },
@@ -87,7 +87,7 @@ void writeReport(std::string_view listingFileName,
       });
   file.close();
 
-  printReportSummary(console, static_cast<std::int64_t>(lines), reportFileName);
+  printReportSummary(console, static_cast<std::int64_t>(lines), report.text());
 }
 
 void printReportSummary(ConsoleText& console, std::int64_t lines,

@@ -452,6 +452,16 @@ void Win32Console::waitForKey() {
 
 }  // namespace
 
+// Explorer, a shortcut and "Send to" give a console program a console of
+// its own; cmd, PowerShell and the programs that a script starts share
+// theirs. (Wine gives one of its own to a program that a Unix shell starts
+// in a terminal, and the terminal stays open after it.) No console at all
+// gives 0.
+bool isAloneInConsole() {
+  DWORD processes[2];
+  return ::GetConsoleProcessList(processes, 2) == 1;
+}
+
 std::unique_ptr<ConsoleText> openConsole() {
   // Standard input that is not a console (a pipe, a file) is read as a
   // stream, even when the process has a console.
