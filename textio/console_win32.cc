@@ -454,9 +454,10 @@ void Win32Console::waitForKey() {
 
 // Explorer, a shortcut and "Send to" give a console program a console of
 // its own; cmd, PowerShell and the programs that a script starts share
-// theirs. (Wine gives one of its own to a program that a Unix shell starts
-// in a terminal, and the terminal stays open after it.) No console at all
-// gives 0.
+// theirs. A process without a console counts none. (Wine, too, gives a
+// program that a Unix shell starts in a terminal a console of its own,
+// the terminal's, which outlives it: the program then takes itself for
+// one that Explorer started.)
 bool isAloneInConsole() {
   DWORD processes[2];
   return ::GetConsoleProcessList(processes, 2) == 1;
