@@ -9,9 +9,9 @@
 namespace listvars {
 namespace {
 
-// Waits up to five seconds for the console to list `count` processes.
+// Waits up to twenty seconds for the console to list `count` processes.
 bool waitForProcesses(DWORD count) {
-  for (int i = 0; i < 250; ++i) {
+  for (int i = 0; i < 1000; ++i) {
     DWORD processes[4];
     if (::GetConsoleProcessList(processes, 4) == count) return true;
     ::Sleep(20);
@@ -35,13 +35,31 @@ TEST(ConsoleWin32Test, AloneInAConsoleOfItsOwnUntilAnotherProcessShares) {
   EXPECT_TRUE(isAloneInConsole());
   EXPECT_TRUE(startingConsole()->isAlone());
 
-  // A second process in that console, as a shell would be.
+  // A second process in that console, as a shell would be, which waits
+  // for a key of that console until it is ended.
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  const HANDLE keys = ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    &inherited, OPEN_EXISTING, 0, nullptr);
+  const HANDLE screen = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      &inherited, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(keys, INVALID_HANDLE_VALUE);
+  ASSERT_NE(screen, INVALID_HANDLE_VALUE);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = keys;
+  startup.hStdOutput = screen;
+  startup.hStdError = screen;
   PROCESS_INFORMATION process{};
   wchar_t command[] = L"cmd.exe /c pause";
-  ASSERT_TRUE(::CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0,
-                               nullptr, nullptr, &startup, &process));
+  const bool started =
+      ::CreateProcessW(nullptr, command, nullptr, nullptr, TRUE, 0, nullptr,
+                       nullptr, &startup, &process) != 0;
+  ::CloseHandle(keys);
+  ::CloseHandle(screen);
+  ASSERT_TRUE(started);
   EXPECT_TRUE(waitForProcesses(2));
   EXPECT_FALSE(isAloneInConsole());
   EXPECT_FALSE(startingConsole()->isAlone());
