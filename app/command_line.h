@@ -1,7 +1,8 @@
 // The command line: what the program's arguments ask for, and the run of
 // the listings that a script names on it. With no argument the program
 // holds its dialogue; with names it handles each listing in turn, without
-// asking and without waiting, and never reads standard input.
+// asking, and never reads standard input; it waits for a key at its end
+// only in a console that would close with it.
 #ifndef LISTVARS_APP_COMMAND_LINE_H_
 #define LISTVARS_APP_COMMAND_LINE_H_
 
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "app/listing_run.h"
+#include "textio/console.h"
+#include "textio/file_name.h"
 #include "textio/stream_console.h"
 
 namespace listvars {
@@ -19,48 +22,51 @@ inline constexpr int kExitBadUsage = 2;
 // What the arguments ask for.
 enum class CommandKind { kDialogue, kListings, kHelp, kVersion, kBadUsage };
 
-// A listing that the command line names, without the ".txt" that it may
-// have ended in.
-struct NamedListing {
-  std::string typedName;  // in Windows-1252, as a typed name
-  std::string shownName;  // in UTF-8: the argument's own characters
-  std::string argument;   // in UTF-8, as given, ".txt" included
-};
-
 struct CommandPlan {
   CommandKind kind = CommandKind::kDialogue;
   ReportForm form = ReportForm::kText;
-  // For kListings: the listings' names, in the order given.
-  std::vector<NamedListing> listings;
+  // For kListings: the names given, in their order.
+  std::vector<FileName> names;
   // For kBadUsage: what is wrong, in UTF-8, as the first line of the
   // message.
   std::string problem;
 };
 
 // Reads the program's arguments, `arguments` (the program's own name not
-// included), as Unicode characters. No argument asks for the dialogue.
-// "--help" or "-h" asks for the usage and "--version" or "-V" for the
-// version, wherever they stand before "--". "--csv" asks for CSV reports.
-// "--" ends the options: every later argument is a name. Any other
-// argument that begins with "-" and is longer than that is an unknown
-// option, which makes the line bad usage, and so do options with no name.
-// A name is converted to Windows-1252 as a typed name is; a name that ends
-// in ".txt" loses it. Quotes, commas and spaces in a name are kept.
-CommandPlan planCommand(const std::vector<std::u32string>& arguments);
+// included). No argument asks for the dialogue. "--help", "-h" or "/?"
+// asks for the usage and "--version" or "-V" for the version, wherever
+// they stand before "--". "--csv" asks for CSV reports. "--" ends the
+// options: every later argument is a name. Any other argument that begins
+// with "-", "-" alone included, is an unknown option, which makes the line
+// bad usage, and so do options with no name. A name keeps the system's
+// form that it was given in (see givenListingFiles for what it names);
+// quotes, commas and spaces in it are its own.
+CommandPlan planCommand(const std::vector<FileName>& arguments);
 
 // Carries out `plan`, which is not kDialogue: writes the usage or the
-// version to `output`, or handles every listing of the plan in turn, its
-// console lines to `output` as UTF-8. A name whose file is a report of
-// listvars (isReportFileName) is skipped with one line on `errors`,
-// "listvars: <file>: rapport de listvars, ignoré". A listing that fails
-// gets one line on `errors` (errorLineOf) naming the file whose operation
-// failed, the report or the listing, as the user gave it, and the next one
-// is handled all the same. Returns the exit status: kExitDone when every
-// listing gave its report (and for the usage and the version; a skipped
-// report counts for nothing), kExitHandledError when at least one failed,
-// kExitBadUsage for bad usage (with its message on `errors`), and
-// kExitFatalError at once after a fatal error number.
-int runCommand(const CommandPlan& plan, ByteSink& output, ByteSink& errors);
+// version to `output`, or handles every listing of the plan in turn. A
+// name stands for the listings that filesMatching gives (on Windows, "*"
+// and "?" match files; a name that matches nothing gets its error line).
+// A listing's console lines, those of the dialogue as UTF-8, go to
+// `output` in one write once the listing is done, so that runs side by
+// side (xargs -P) never cut each other's lines. A name whose file is a
+// report of listvars (isReportFileName) is skipped with one line on
+// `errors`, "listvars: <file>: rapport de listvars, ignoré". A listing
+// that fails gets one line on `errors` (errorLineOf) naming the file whose
+// operation failed, the report or the listing, as the user gave it, and
+// the next one is handled all the same. Each line on `errors` is one
+// write; control characters of names are shown as "?" on both streams.
+// Where `starting` is alone in its console (a console that closes with
+// the program, as Explorer gives it), the run ends as the dialogue does:
+// the closing line on that console, and a key.
+// Returns the exit status: kExitDone when every listing gave its report
+// (a skipped report counts for nothing), and for the usage and the version
+// once written; kExitHandledError when at least one listing failed, or
+// the usage or the version could not be written; kExitBadUsage for bad
+// usage (with its message on `errors`); and kExitFatalError at once after
+// a fatal error number, without the closing line.
+int runCommand(const CommandPlan& plan, ByteSink& output, ByteSink& errors,
+               StartingConsole& starting);
 
 }  // namespace listvars
 

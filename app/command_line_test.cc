@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/main_dialogue.h"
+#include "tests/scripted_console.h"
 #include "tests/string_sink.h"
 #include "tests/temp_dir.h"
 #include "textio/run_error.h"
@@ -13,145 +15,188 @@
 namespace listvars {
 namespace {
 
-std::string describe(const std::vector<std::u32string>& arguments) {
-  std::string out;
-  for (const std::u32string& argument : arguments) {
-    out += '[';
-    for (char32_t ch : argument) {
-      out += ch < 0x80 ? std::string(1, static_cast<char>(ch))
-                       : "U+" + std::to_string(static_cast<long>(ch));
-    }
-    out += ']';
+// The arguments as the system gives them; UTF-8 is the system's form on
+// every platform for these names.
+std::vector<FileName> argumentsOf(const std::vector<std::string>& words) {
+  std::vector<FileName> arguments;
+  for (const std::string& word : words) {
+    arguments.push_back(FileName::fromSystem(word));
   }
+  return arguments;
+}
+
+std::string describe(const std::vector<std::string>& words) {
+  std::string out;
+  for (const std::string& word : words) out += '[' + word + ']';
   return out;
 }
 
+// The console that the run was started in, as a test plays it: alone in
+// it or not, and what the run then shows on it.
+class FakeStartingConsole final : public StartingConsole {
+ public:
+  explicit FakeStartingConsole(bool alone) : alone_(alone) {}
+  bool isAlone() const override { return alone_; }
+  ConsoleText& console() override {
+    ++opened;
+    return shown;
+  }
+
+  ScriptedConsole shown;
+  int opened = 0;
+
+ private:
+  bool alone_;
+};
+
+// Runs `plan` as a shell starts it: not alone in its console.
+int runFromShell(const CommandPlan& plan, ByteSink& output, ByteSink& errors) {
+  FakeStartingConsole shell(false);
+  const int status = runCommand(plan, output, errors, shell);
+  EXPECT_EQ(shell.opened, 0) << "a shell's console is never waited on";
+  return status;
+}
+
+// Keeps each write apart, to tell how many writes the lines took.
+class WriteLog final : public ByteSink {
+ public:
+  bool writeBytes(std::string_view bytes) override {
+    writes.emplace_back(bytes);
+    return true;
+  }
+  std::vector<std::string> writes;
+};
+
+// A stream that takes nothing, as /dev/full.
+class FullSink final : public ByteSink {
+ public:
+  bool writeBytes(std::string_view) override { return false; }
+};
+
 TEST(CommandLineTest, ArgumentsGiveTheirPlan) {
   const struct {
-    std::vector<std::u32string> arguments;
+    std::vector<std::string> arguments;
     CommandKind kind;
     ReportForm form;
-    std::vector<std::string> names;  // Windows-1252
+    std::vector<std::string> names;
   } kCases[] = {
       {{}, CommandKind::kDialogue, ReportForm::kText, {}},
-      {{U"line3"}, CommandKind::kListings, ReportForm::kText, {"line3"}},
-      {{U"line3.txt"}, CommandKind::kListings, ReportForm::kText, {"line3"}},
-      {{U"a.txt.txt"}, CommandKind::kListings, ReportForm::kText, {"a.txt"}},
-      {{U"a.TXT"}, CommandKind::kListings, ReportForm::kText, {"a.TXT"}},
-      {{U".txt"}, CommandKind::kListings, ReportForm::kText, {""}},
-      {{U""}, CommandKind::kListings, ReportForm::kText, {""}},
-      {{U"-"}, CommandKind::kListings, ReportForm::kText, {"-"}},
-      {{U"--csv", U"a", U"b"},
+      {{"line3"}, CommandKind::kListings, ReportForm::kText, {"line3"}},
+      {{"line3.txt"}, CommandKind::kListings, ReportForm::kText, {"line3.txt"}},
+      {{""}, CommandKind::kListings, ReportForm::kText, {""}},
+      {{"--csv", "a", "b"},
        CommandKind::kListings,
        ReportForm::kCsv,
        {"a", "b"}},
-      {{U"a", U"--csv"}, CommandKind::kListings, ReportForm::kCsv, {"a"}},
-      {{U"--", U"--csv", U"-h"},
+      {{"a", "--csv"}, CommandKind::kListings, ReportForm::kCsv, {"a"}},
+      {{"--", "--csv", "-h", "-", "/?"},
        CommandKind::kListings,
        ReportForm::kText,
-       {"--csv", "-h"}},
+       {"--csv", "-h", "-", "/?"}},
       // The field rules of typing do not apply: the shell split the words.
-      {{U" \"a, b\" "},
+      {{" \"a, b\" "},
        CommandKind::kListings,
        ReportForm::kText,
        {" \"a, b\" "}},
-      {{U"caf\u00E9", U"\u20AC"},
+      {{"caf\xC3\xA9", "\xE2\x82\xAC", "*.txt"},
        CommandKind::kListings,
        ReportForm::kText,
-       {"caf\xE9", "\x80"}},
-      {{U"--help"}, CommandKind::kHelp, ReportForm::kText, {}},
-      {{U"-h"}, CommandKind::kHelp, ReportForm::kText, {}},
-      {{U"a", U"--help"}, CommandKind::kHelp, ReportForm::kText, {"a"}},
-      {{U"--version"}, CommandKind::kVersion, ReportForm::kText, {}},
-      {{U"-V"}, CommandKind::kVersion, ReportForm::kText, {}},
-      {{U"--csv"}, CommandKind::kBadUsage, ReportForm::kCsv, {}},
-      {{U"--"}, CommandKind::kBadUsage, ReportForm::kText, {}},
-      {{U"-x", U"a"}, CommandKind::kBadUsage, ReportForm::kText, {"a"}},
-      {{U"--CSV", U"a"}, CommandKind::kBadUsage, ReportForm::kText, {"a"}},
-      {{U"--help", U"--bogus"}, CommandKind::kBadUsage, ReportForm::kText, {}},
+       {"caf\xC3\xA9", "\xE2\x82\xAC", "*.txt"}},
+      {{"--help"}, CommandKind::kHelp, ReportForm::kText, {}},
+      {{"-h"}, CommandKind::kHelp, ReportForm::kText, {}},
+      {{"/?"}, CommandKind::kHelp, ReportForm::kText, {}},
+      {{"a", "--help"}, CommandKind::kHelp, ReportForm::kText, {"a"}},
+      {{"--version"}, CommandKind::kVersion, ReportForm::kText, {}},
+      {{"-V"}, CommandKind::kVersion, ReportForm::kText, {}},
+      {{"--csv"}, CommandKind::kBadUsage, ReportForm::kCsv, {}},
+      {{"--"}, CommandKind::kBadUsage, ReportForm::kText, {}},
+      {{"-"}, CommandKind::kBadUsage, ReportForm::kText, {}},
+      {{"a", "-"}, CommandKind::kBadUsage, ReportForm::kText, {"a"}},
+      {{"-x", "a"}, CommandKind::kBadUsage, ReportForm::kText, {"a"}},
+      {{"--CSV", "a"}, CommandKind::kBadUsage, ReportForm::kText, {"a"}},
+      {{"/h", "a"}, CommandKind::kListings, ReportForm::kText, {"/h", "a"}},
+      {{"--help", "--bogus"}, CommandKind::kBadUsage, ReportForm::kText, {}},
   };
   for (const auto& c : kCases) {
-    const CommandPlan plan = planCommand(c.arguments);
+    const CommandPlan plan = planCommand(argumentsOf(c.arguments));
     EXPECT_EQ(plan.kind, c.kind) << describe(c.arguments);
     EXPECT_EQ(plan.form, c.form) << describe(c.arguments);
     std::vector<std::string> names;
-    for (const NamedListing& listing : plan.listings) {
-      names.push_back(listing.typedName);
-    }
+    for (const FileName& name : plan.names) names.push_back(name.system());
     EXPECT_EQ(names, c.names) << describe(c.arguments);
-  }
-}
-
-// The name that error lines show is the argument's own, in UTF-8, even
-// where Windows-1252 lacks its characters.
-TEST(CommandLineTest, ANameIsShownAsItWasGiven) {
-  const struct {
-    std::u32string argument;
-    const char* typed;  // Windows-1252
-    const char* shown;  // UTF-8
-  } kCases[] = {
-      {U"line3.txt", "line3", "line3"},
-      {U"caf\u00E9", "caf\xE9", "caf\xC3\xA9"},
-      {U"\u0141\u00F3d\u017A.txt",
-       "?\xF3"
-       "d?",
-       "\xC5\x81\xC3\xB3"
-       "d\xC5\xBA"},
-      {U"\u540D", "?", "\xE5\x90\x8D"},
-  };
-  for (const auto& c : kCases) {
-    const CommandPlan plan = planCommand({c.argument});
-    ASSERT_EQ(plan.listings.size(), 1u) << describe({c.argument});
-    EXPECT_EQ(plan.listings[0].typedName, c.typed) << describe({c.argument});
-    EXPECT_EQ(plan.listings[0].shownName, c.shown) << describe({c.argument});
   }
 }
 
 TEST(CommandLineTest, BadUsageNamesWhatIsWrongOnStandardError) {
   const struct {
-    std::vector<std::u32string> arguments;
+    std::vector<std::string> arguments;
     const char* firstLine;
   } kCases[] = {
-      {{U"--bogus", U"a"}, "listvars: option inconnue : --bogus\n"},
-      {{U"-\u00E9"}, "listvars: option inconnue : -\xC3\xA9\n"},
-      {{U"--csv"}, "listvars: aucun NOM de listing\n"},
+      {{"--bogus", "a"}, "listvars: option inconnue : --bogus\n"},
+      {{"-\xC3\xA9"}, "listvars: option inconnue : -\xC3\xA9\n"},
+      {{"-"}, "listvars: option inconnue : -\n"},
+      // A control character is shown, not obeyed.
+      {{"-\x1B[2J\xC2\x9B"}, "listvars: option inconnue : -?[2J?\n"},
+      {{"--csv"}, "listvars: aucun NOM de listing\n"},
   };
   for (const auto& c : kCases) {
     StringSink output;
-    StringSink errors;
-    EXPECT_EQ(runCommand(planCommand(c.arguments), output, errors),
-              kExitBadUsage)
+    WriteLog errors;
+    EXPECT_EQ(
+        runFromShell(planCommand(argumentsOf(c.arguments)), output, errors),
+        kExitBadUsage)
         << describe(c.arguments);
     EXPECT_EQ(output.written, "");
-    EXPECT_EQ(errors.written.substr(0, errors.written.find('\n') + 1),
-              c.firstLine);
-    EXPECT_NE(errors.written.find("Usage : listvars [--csv] [--] NOM..."),
+    // The whole message in one write.
+    ASSERT_EQ(errors.writes.size(), 1u) << describe(c.arguments);
+    const std::string& message = errors.writes[0];
+    EXPECT_EQ(message.substr(0, message.find('\n') + 1), c.firstLine);
+    EXPECT_NE(message.find("Usage : listvars [--csv] [--] NOM..."),
               std::string::npos)
-        << errors.written;
+        << message;
   }
 }
 
 TEST(CommandLineTest, HelpAndVersionGoToStandardOutput) {
   StringSink output;
   StringSink errors;
-  EXPECT_EQ(runCommand(planCommand({U"-V"}), output, errors), kExitDone);
-  EXPECT_EQ(output.written, "listvars " LISTVARS_VERSION "\n");
+  EXPECT_EQ(runFromShell(planCommand(argumentsOf({"-V"})), output, errors),
+            kExitDone);
+  EXPECT_EQ(output.written, "listvars " LISTVARS_VERSION
+                            "\n"
+                            "Copyright " LISTVARS_COPYRIGHT "\n");
+  EXPECT_NE(output.written.find("Copyright \xC2\xA9 2026 "), std::string::npos);
 
-  output.written.clear();
-  EXPECT_EQ(runCommand(planCommand({U"--help"}), output, errors), kExitDone);
-  EXPECT_EQ(output.written.rfind("Usage : listvars [--csv] [--] NOM...\n", 0),
-            0u)
-      << output.written;
-  for (const char* part : {"--csv", "--version", "Codes de sortie", "255",
-                           "Variable;Translator"}) {
-    EXPECT_NE(output.written.find(part), std::string::npos) << part;
+  for (const char* asked : {"--help", "/?"}) {
+    output.written.clear();
+    EXPECT_EQ(runFromShell(planCommand(argumentsOf({asked})), output, errors),
+              kExitDone);
+    EXPECT_EQ(output.written.rfind("Usage : listvars [--csv] [--] NOM...\n", 0),
+              0u)
+        << output.written;
+    for (const char* part : {"--csv", "--version", "Codes de sortie", "255",
+                             "Variable;Translator"}) {
+      EXPECT_NE(output.written.find(part), std::string::npos) << part;
+    }
   }
   EXPECT_EQ(errors.written, "");
 }
 
-const std::string kBadName =
-    "nom vide, ou contenant * ou ?, ou un caract\xC3\xA8re absent de "
-    "Windows-1252";
+// As GNU tools do: text that the user asked for and did not get is a
+// failure.
+TEST(CommandLineTest, HelpOrVersionThatCannotBeWrittenFails) {
+  for (const char* asked : {"--help", "-V"}) {
+    FullSink output;
+    StringSink errors;
+    EXPECT_EQ(runFromShell(planCommand(argumentsOf({asked})), output, errors),
+              kExitHandledError)
+        << asked;
+    EXPECT_EQ(errors.written,
+              "listvars: \xC3\xA9"
+              "criture impossible sur la sortie standard\n")
+        << asked;
+  }
+}
 
 const std::string kListing =
     "Translator 1.1:\n"
@@ -161,32 +206,34 @@ const std::string kListing =
     "    at B2,C3\n"
     "Translator 1.2:\n";
 
+const std::string kLinesAfterName =
+    ".txt = " + std::to_string(kListing.size()) +
+    "  bytes.\n"
+    "Nombre de TRANSLATOR =  2 \n"
+    "Nbre variables utilis\xC3\xA9"
+    "es :  3 \n"
+    "liste des variables dans : ";
+
 TEST(CommandLineTest, EachListingIsHandledAndAFailureDoesNotStopTheOthers) {
   TempDir dir;
   const std::string a = dir.file("a");
   const std::string c = dir.file("c");
   writeBytes(a + ".txt", kListing);
-  writeBytes(c + ".txt", kListing);
+  writeBytes(c + ".TXT", kListing);
   const std::string missing = dir.file("b");
   const std::string noDirectory = dir.file("nowhere/d");
 
   StringSink output;
   StringSink errors;
-  const CommandPlan plan =
-      planCommand({std::u32string(a.begin(), a.end()),
-                   std::u32string(missing.begin(), missing.end()) + U".txt",
-                   std::u32string(noDirectory.begin(), noDirectory.end()), U"*",
-                   std::u32string(c.begin(), c.end()) + U".txt", U""});
-  EXPECT_EQ(runCommand(plan, output, errors), kExitHandledError);
+  const CommandPlan plan = planCommand(
+      argumentsOf({a, missing + ".txt", noDirectory, c + ".TXT", "", ".Txt"}));
+  EXPECT_EQ(runFromShell(plan, output, errors), kExitHandledError);
 
-  const std::string lines = ".txt = " + std::to_string(kListing.size()) +
-                            "  bytes.\n"
-                            "Nombre de TRANSLATOR =  2 \n"
-                            "Nbre variables utilis\xC3\xA9"
-                            "es :  3 \n"
-                            "liste des variables dans : ";
-  EXPECT_EQ(output.written, a + lines + a + "-Liste Variables.txt\n" + c +
-                                lines + c + "-Liste Variables.txt\n");
+  EXPECT_EQ(output.written, a + kLinesAfterName + a + "-Liste Variables.txt\n" +
+                                c + ".TXT" + kLinesAfterName.substr(4) + c +
+                                "-Liste Variables.txt\n");
+  const std::string badName =
+      ": nom vide, ou joker * ou ? dans un dossier du chemin (erreur 64)\n";
   EXPECT_EQ(errors.written,
             "listvars: " + missing +
                 ".txt: fichier introuvable : inexistant ou mal "
@@ -195,14 +242,58 @@ TEST(CommandLineTest, EachListingIsHandledAndAFailureDoesNotStopTheOthers) {
                 noDirectory +
                 ".txt: chemin d'acc\xC3\xA8s au fichier incorrect (erreur "
                 "76)\n"
-                "listvars: *.txt: " +
-                kBadName +
-                " (erreur 64)\n"
-                "listvars: .txt: " +
-                kBadName + " (erreur 64)\n");
+                "listvars: .txt" +
+                badName + "listvars: .Txt" + badName);
   EXPECT_TRUE(pathExists(a + "-Liste Variables.txt"));
   EXPECT_TRUE(pathExists(c + "-Liste Variables.txt"));
   EXPECT_FALSE(pathExists(missing + "-Liste Variables.txt"));
+}
+
+// Runs side by side (xargs -P) share their streams: a listing's lines go
+// out in one write once it is done, and an error line in one write, so
+// that no run cuts into another's lines.
+TEST(CommandLineTest, EachListingsLinesAndEachErrorLineAreOneWrite) {
+  TempDir dir;
+  const std::string a = dir.file("a");
+  const std::string c = dir.file("c");
+  writeBytes(a + ".txt", kListing);
+  writeBytes(c + ".txt", kListing);
+  // The report of d cannot be written: its size line comes before the
+  // error line.
+  writeBytes(dir.file("d.txt"), kListing);
+  std::filesystem::create_directory(dir.file("d-Liste Variables.txt"));
+  WriteLog output;
+  WriteLog errors;
+  const CommandPlan plan = planCommand(argumentsOf(
+      {a, dir.file("b"), dir.file("d"), c, a + "-Liste Variables"}));
+  EXPECT_EQ(runFromShell(plan, output, errors), kExitHandledError);
+  EXPECT_EQ(output.writes,
+            (std::vector<std::string>{
+                a + kLinesAfterName + a + "-Liste Variables.txt\n",
+                dir.file("d") + ".txt = " + std::to_string(kListing.size()) +
+                    "  bytes.\n",
+                c + kLinesAfterName + c + "-Liste Variables.txt\n"}));
+  ASSERT_EQ(errors.writes.size(), 3u);
+  EXPECT_EQ(errors.writes[0].rfind("listvars: " + dir.file("b.txt"), 0), 0u);
+  EXPECT_EQ(errors.writes[1].rfind(
+                "listvars: " + dir.file("d-Liste Variables.txt") + ": ", 0),
+            0u);
+  EXPECT_EQ(errors.writes[2], "listvars: " + a +
+                                  "-Liste Variables.txt: rapport de "
+                                  "listvars, ignor\xC3\xA9\n");
+}
+
+// A name's control characters reach neither stream as they are.
+TEST(CommandLineTest, ControlCharactersOfANameAreShownAsQuestionMarks) {
+  TempDir dir;
+  StringSink output;
+  StringSink errors;
+  const std::string name = dir.file("\x1B]0;title\x07\xC2\x85");
+  EXPECT_EQ(runFromShell(planCommand(argumentsOf({name})), output, errors),
+            kExitHandledError);
+  EXPECT_EQ(
+      errors.written.rfind("listvars: " + dir.file("?]0;title??.txt: "), 0), 0u)
+      << errors.written;
 }
 
 TEST(CommandLineTest, EveryListingThatWorksGivesZero) {
@@ -211,10 +302,9 @@ TEST(CommandLineTest, EveryListingThatWorksGivesZero) {
   writeBytes(a + ".txt", kListing);
   StringSink output;
   StringSink errors;
-  const std::u32string name(a.begin(), a.end());
-  EXPECT_EQ(
-      runCommand(planCommand({U"--csv", name, name + U".txt"}), output, errors),
-      kExitDone);
+  EXPECT_EQ(runFromShell(planCommand(argumentsOf({"--csv", a, a + ".txt"})),
+                         output, errors),
+            kExitDone);
   EXPECT_EQ(errors.written, "");
   EXPECT_EQ(readBytes(a + "-Liste Variables.csv"),
             "\xEF\xBB\xBFVariable;Translator\r\n"
@@ -224,32 +314,66 @@ TEST(CommandLineTest, EveryListingThatWorksGivesZero) {
   EXPECT_FALSE(pathExists(a + "-Liste Variables.txt"));
 }
 
+// Started alone in its console, by Explorer for instance, the run ends as
+// the dialogue does, whatever it did; from a shell it never waits.
+TEST(CommandLineTest, AloneInItsConsoleTheRunEndsWithTheClosingLineAndAKey) {
+  TempDir dir;
+  const std::string a = dir.file("a");
+  writeBytes(a + ".txt", kListing);
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+  } kCases[] = {
+      {{a}, kExitDone},
+      {{a, dir.file("absent")}, kExitHandledError},
+      {{"--help"}, kExitDone},
+      {{"--bogus"}, kExitBadUsage},
+  };
+  for (const auto& c : kCases) {
+    for (const bool alone : {true, false}) {
+      SCOPED_TRACE(describe(c.arguments) +
+                   (alone ? " alone" : " from a shell"));
+      StringSink output;
+      StringSink errors;
+      FakeStartingConsole starting(alone);
+      EXPECT_EQ(runCommand(planCommand(argumentsOf(c.arguments)), output,
+                           errors, starting),
+                c.status);
+      EXPECT_EQ(starting.shown.transcript(),
+                alone ? "fin ... <enter> pour quitter\n" : "");
+      EXPECT_EQ(starting.shown.waits(), alone ? 1 : 0);
+      EXPECT_NE(output.written + errors.written, "");
+    }
+  }
+}
+
 // Reports of listvars are no listings: a name that gives one is skipped
 // with one line, and changes nothing else, the exit status included.
 TEST(CommandLineTest, ReportsOfListvarsAreSkipped) {
   TempDir dir;
   const std::string a = dir.file("a");
   writeBytes(a + ".txt", kListing);
-  const std::u32string name(a.begin(), a.end());
   for (const ReportForm form : kReportForms) {
     const std::string suffix(reportSuffixOf(form));
     writeBytes(a + suffix, "an older report");
   }
   const struct {
-    std::u32string argument;
+    std::string argument;
     std::string shown;
   } kCases[] = {
-      {name + U"-Liste Variables", a + "-Liste Variables.txt"},
-      {name + U"-Liste Variables.txt", a + "-Liste Variables.txt"},
-      {name + U"-Liste Variables.csv", a + "-Liste Variables.csv"},
-      {U"missing-Liste Variables", "missing-Liste Variables.txt"},
+      {a + "-Liste Variables", a + "-Liste Variables.txt"},
+      {a + "-Liste Variables.txt", a + "-Liste Variables.txt"},
+      {a + "-Liste Variables.csv", a + "-Liste Variables.csv"},
+      {"missing-Liste Variables", "missing-Liste Variables.txt"},
   };
   // A listing whose name merely holds a report's suffix is read.
   writeBytes(a + "-Liste Variables.csv.txt", kListing);
   for (const auto& c : kCases) {
     StringSink output;
     StringSink errors;
-    EXPECT_EQ(runCommand(planCommand({c.argument}), output, errors), kExitDone)
+    EXPECT_EQ(
+        runFromShell(planCommand(argumentsOf({c.argument})), output, errors),
+        kExitDone)
         << c.shown;
     EXPECT_EQ(output.written, "") << c.shown;
     EXPECT_EQ(errors.written, "listvars: " + c.shown +
@@ -258,9 +382,10 @@ TEST(CommandLineTest, ReportsOfListvarsAreSkipped) {
   // Among listings, it changes neither the status nor the others' runs.
   StringSink output;
   StringSink errors;
-  EXPECT_EQ(runCommand(planCommand({name + U"-Liste Variables.txt", name}),
-                       output, errors),
-            kExitDone);
+  EXPECT_EQ(
+      runFromShell(planCommand(argumentsOf({a + "-Liste Variables.txt", a})),
+                   output, errors),
+      kExitDone);
   EXPECT_EQ(errors.written, "listvars: " + a +
                                 "-Liste Variables.txt: rapport de listvars, "
                                 "ignor\xC3\xA9\n");
@@ -269,9 +394,10 @@ TEST(CommandLineTest, ReportsOfListvarsAreSkipped) {
   EXPECT_FALSE(pathExists(a + "-Liste Variables-Liste Variables.txt"));
 
   errors.written.clear();
-  EXPECT_EQ(runCommand(planCommand({name + U"-Liste Variables.csv.txt"}),
-                       output, errors),
-            kExitDone);
+  EXPECT_EQ(
+      runFromShell(planCommand(argumentsOf({a + "-Liste Variables.csv.txt"})),
+                   output, errors),
+      kExitDone);
   EXPECT_EQ(errors.written, "");
   EXPECT_TRUE(pathExists(a + "-Liste Variables.csv-Liste Variables.txt"));
 }

@@ -20,9 +20,7 @@ constexpr struct {
     {kDeviceIoError, "erreur d'entrée-sortie du périphérique"},
     {kDiskFull, "disque plein, ou taille de fichier limite atteinte"},
     {kInputPastEnd, "listing vide, ou commençant par l'octet 26"},
-    {kBadFileName,
-     "nom vide, ou contenant * ou ?, ou un caractère absent de "
-     "Windows-1252"},
+    {kBadFileName, "nom vide, ou joker * ou ? dans un dossier du chemin"},
     {kTooManyFiles, "trop de fichiers ouverts"},
     {kDeviceUnavailable, "périphérique indisponible"},
     {kPermissionDenied,
@@ -49,8 +47,27 @@ std::string_view errorDescriptionOf(int number) {
   return kUnknown;
 }
 
+std::string printableName(std::string_view name) {
+  std::string shown;
+  shown.reserve(name.size());
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    // C1 controls are U+0080 to U+009F: C2 80 to C2 9F.
+    const bool c1 = byte == 0xC2 && i + 1 < name.size() &&
+                    static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(name[i + 1]) <= 0x9F;
+    if (byte < 0x20 || byte == 0x7F || c1) {
+      shown += '?';
+      if (c1) ++i;
+    } else {
+      shown += name[i];
+    }
+  }
+  return shown;
+}
+
 std::string errorLineOf(std::string_view fileName, int number) {
-  return "listvars: " + std::string(fileName) + ": " +
+  return "listvars: " + printableName(fileName) + ": " +
          std::string(errorDescriptionOf(number)) + " (erreur " +
          std::to_string(number) + ")\n";
 }

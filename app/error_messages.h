@@ -18,8 +18,12 @@ std::string_view errorDescriptionOf(int number);
 
 // Returns the error line of a listing's run, with its "\n":
 // "listvars: <fileName>: <description> (erreur <number>)". `fileName` is
-// UTF-8, as the user gave it.
+// UTF-8, as the user gave it; it is shown as printableName shows it.
 std::string errorLineOf(std::string_view fileName, int number);
+
+// Returns the UTF-8 text `name` with each control character (C0, DEL and
+// C1) as "?": a name on a terminal is shown, never obeyed.
+std::string printableName(std::string_view name);
 
 }  // namespace listvars
 

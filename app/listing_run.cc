@@ -6,6 +6,7 @@
 #include "report/report_writer.h"
 #include "report/usage_table.h"
 #include "scan/listing_scanner.h"
+#include "textio/file_handle.h"
 #include "textio/text.h"
 
 namespace listvars {
@@ -26,11 +27,19 @@ constexpr std::string_view kPathMessage =
     "s au fichier incorrect !";
 constexpr std::string_view kErrorPrefix = "Erreur : ";
 
-}  // namespace
-
-std::string listingFileNameOf(std::string_view typedName) {
-  return std::string(typedName) + std::string(kListingSuffix);
+// The files of a listing whose name without its ".txt" is `stem`; see
+// ListingFiles for `txtAdded`.
+ListingFiles filesOfStem(const FileName& stem, bool txtAdded, ReportForm form) {
+  // An empty name would still give the file name ".txt": it is refused as
+  // an empty file name is.
+  if (stem.empty()) throw RunError(kBadFileName);
+  ListingFiles files;
+  files.report = stem.withSuffix(reportSuffixOf(form));
+  files.txtAdded = txtAdded;
+  return files;
 }
+
+}  // namespace
 
 std::string_view reportSuffixOf(ReportForm form) {
   switch (form) {
@@ -44,33 +53,49 @@ std::string_view reportSuffixOf(ReportForm form) {
 
 bool isReportFileName(std::string_view fileName) {
   for (const ReportForm form : kReportForms) {
-    const std::string_view suffix = reportSuffixOf(form);
-    if (fileName.size() >= suffix.size() &&
-        fileName.substr(fileName.size() - suffix.size()) == suffix) {
-      return true;
-    }
+    if (fileName.ends_with(reportSuffixOf(form))) return true;
   }
   return false;
 }
 
-std::string reportFileNameOf(std::string_view typedName, ReportForm form) {
-  return std::string(typedName) + std::string(reportSuffixOf(form));
+FileName listingFileNameOf(const FileName& name) {
+  return name.endsWithIgnoringCase(kListingSuffix)
+             ? name
+             : name.withSuffix(kListingSuffix);
 }
 
-void processListing(std::string_view typedName, ReportForm form,
+ListingFiles typedListingFiles(std::string_view typedName, ReportForm form) {
+  if (typedName.find_first_of("*?") != std::string_view::npos) {
+    throw RunError(kBadFileName);
+  }
+  FileName stem = FileName::fromText(typedName);
+  if (stem.endsWithIgnoringCase(kListingSuffix)) {
+    stem = stem.withoutLast(kListingSuffix.size());
+  }
+  ListingFiles files = filesOfStem(stem, true, form);
+  files.listing = stem.withSuffix(kListingSuffix);
+  return files;
+}
+
+ListingFiles givenListingFiles(const FileName& name, ReportForm form) {
+  const bool txtAdded = !name.endsWithIgnoringCase(kListingSuffix);
+  ListingFiles files =
+      filesOfStem(txtAdded ? name : name.withoutLast(kListingSuffix.size()),
+                  txtAdded, form);
+  files.listing = listingFileNameOf(name);
+  return files;
+}
+
+void processListing(const ListingFiles& files, ReportForm form,
                     ConsoleText& console, TextFile& file, RunFile& at) {
   at = RunFile::kListing;
-  const std::string listingFileName = listingFileNameOf(typedName);
-  const std::string reportFileName = reportFileNameOf(typedName, form);
-
-  // An empty name would still give the file name ".txt": it is refused as
-  // an empty file name is.
-  if (typedName.empty()) throw RunError(kBadFileName);
   UsageTable table;
-  file.openForInput(listingFileName);
+  file.openForInput(files.txtAdded ? findListingIgnoringCase(files.listing)
+                                   : files.listing);
   ListingText listing = file.readLine();
   file.close();
 
+  const std::string& listingFileName = files.listing.text();
   console.printItem(listingFileName);
   console.printItem(kSizeEquals);
   // The bytes of the file that the text was read from, also where it was
@@ -82,7 +107,7 @@ void processListing(std::string_view typedName, ReportForm form,
   // A report that another program holds, or that could not be written for
   // any other reason, is refused now rather than after the long work.
   at = RunFile::kReport;
-  file.prepareOutput(reportFileName);
+  file.prepareOutput(files.report);
   at = RunFile::kListing;
 
   scanListing(listing, table, console);
@@ -95,9 +120,9 @@ void processListing(std::string_view typedName, ReportForm form,
   table.consolidate();
   at = RunFile::kReport;
   if (form == ReportForm::kCsv) {
-    writeCsvReport(reportFileName, table, file, console);
+    writeCsvReport(files.report, table, file, console);
   } else {
-    writeReport(listingFileName, reportFileName, table, file, console);
+    writeReport(listingFileName, files.report, table, file, console);
   }
 }
 

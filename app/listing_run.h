@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "textio/console.h"
+#include "textio/file_name.h"
 #include "textio/run_error.h"
 #include "textio/text_file.h"
 
@@ -28,34 +29,56 @@ inline constexpr ReportForm kReportForms[] = {ReportForm::kText,
 // "-Liste Variables.txt", or "-Liste Variables.csv" for the CSV form.
 std::string_view reportSuffixOf(ReportForm form);
 
-// Whether the file name `fileName` is that of a report, in any form: it
-// ends in one of the suffixes of kReportForms. Its characters beyond ASCII
-// may be in any encoding.
+// Whether the file name `fileName`, in the system's form
+// (FileName::system), is that of a report, in any form: it ends in one of
+// the suffixes of kReportForms.
 bool isReportFileName(std::string_view fileName);
 
-// Returns the listing's file name for the typed name `typedName`: the
-// name followed by ".txt".
-std::string listingFileNameOf(std::string_view typedName);
+// The files of one listing's run.
+struct ListingFiles {
+  FileName listing;  // read; its text heads the size line and the report
+  FileName report;   // written; the suffix of its form included
+  // Whether ".txt" was added to the name that the user gave: the listing
+  // is then looked up with the case of "txt" ignored where no file has
+  // its exact name (findListingIgnoringCase).
+  bool txtAdded = false;
+};
 
-// Returns the report's file name for `typedName`: the name followed by the
-// suffix of `form`.
-std::string reportFileNameOf(std::string_view typedName, ReportForm form);
+// Returns the files that a typed name, `typedName` (Windows-1252), names.
+// A final ".txt", in any case, is dropped first: dragging a file into a
+// console types its whole path, and no one means "x.txt.txt". Then ".txt"
+// gives the listing, and the suffix of `form` the report. Raises 64 for a
+// name that holds "*" or "?", or that is empty once ".txt" is dropped.
+ListingFiles typedListingFiles(std::string_view typedName, ReportForm form);
+
+// Returns the listing's file name that `name`, given on the command line,
+// gives: `name` itself when it ends in ".txt", in any case, and `name`
+// followed by ".txt" otherwise.
+FileName listingFileNameOf(const FileName& name);
+
+// Returns the files that `name`, given on the command line, names. A name
+// that ends in ".txt", in any case, is the listing's file as given, and
+// the report is named from it without that ending; any other name gets
+// ".txt" for the listing. Raises 64 for a name that is empty once ".txt"
+// is dropped.
+ListingFiles givenListingFiles(const FileName& name, ReportForm form);
 
 // The file that a run is working on, for the message of a failure: the
 // report while it is made ready, before the scan, and from the moment it
 // is written; the listing otherwise.
 enum class RunFile { kListing, kReport };
 
-// Reads the listing named by `typedName` through `file`, prints its size
-// line, makes the report ready (so that a report that cannot be written is
-// refused before the long work), scans the listing (which prints the count
-// line), consolidates its rows and writes the report in `form`, which
-// prints the two summary lines. The report replaces an older one only once
-// it is whole. An empty `typedName` raises 64 before any file is touched.
-// A failure raises RunError (or std::bad_alloc or std::length_error) and
-// abandons the run, with `at` telling which file the run was working on;
-// what it left open or prepared stays on `file`, for file.abandon().
-void processListing(std::string_view typedName, ReportForm form,
+// Reads the listing of `files` through `file` (where ".txt" was added, as
+// findListingIgnoringCase finds it), prints its size line, makes the
+// report ready (so that a report that cannot be written is refused before
+// the long work), scans the listing (which prints the count line),
+// consolidates its rows and writes the report in `form`, which prints the
+// two summary lines. The report replaces an older one only once it is
+// whole. A failure raises RunError (or std::bad_alloc or
+// std::length_error) and abandons the run, with `at` telling which file
+// the run was working on; what it left open or prepared stays on `file`,
+// for file.abandon().
+void processListing(const ListingFiles& files, ReportForm form,
                     ConsoleText& console, TextFile& file, RunFile& at);
 
 // Returns the console message for the handled error `number`, in

@@ -14,8 +14,10 @@ int main(int argc, char** argv) {
   const listvars::CommandPlan plan =
       listvars::planCommand(listvars::readProgramArguments(argc, argv));
   if (plan.kind != listvars::CommandKind::kDialogue) {
+    // Whether the program is alone in its console is known from the start.
+    const auto starting = listvars::startingConsole();
     return listvars::runCommand(plan, listvars::standardOutput(),
-                                listvars::standardError());
+                                listvars::standardError(), *starting);
   }
   const auto console = listvars::openConsole();
   listvars::TextFile file;

@@ -30,7 +30,8 @@ void runPhases(ConsoleText& console, TextFile& file) {
   const std::string typedName = console.inputField();
   if (typedName.empty()) return;
   RunFile at = RunFile::kListing;
-  processListing(typedName, ReportForm::kText, console, file, at);
+  processListing(typedListingFiles(typedName, ReportForm::kText),
+                 ReportForm::kText, console, file, at);
 }
 
 // Shows the message for a handled error number between two lines that
@@ -55,9 +56,13 @@ int runMainDialogue(ConsoleText& console, TextFile& file) {
     status = kExitHandledError;
   }
 
+  closeAndWaitForKey(console);
+  return status;
+}
+
+void closeAndWaitForKey(ConsoleText& console) {
   printLine(console, kClosingLine);
   console.waitForKey();
-  return status;
 }
 
 }  // namespace listvars

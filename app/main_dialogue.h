@@ -20,6 +20,10 @@ inline constexpr int kExitFatalError = 255;
 // number, which skips the message and the final wait.
 int runMainDialogue(ConsoleText& console, TextFile& file);
 
+// The common ending of a run: prints "fin ... <enter> pour quitter" on
+// `console`, ends the line, and waits for a key.
+void closeAndWaitForKey(ConsoleText& console);
+
 }  // namespace listvars
 
 #endif  // LISTVARS_APP_MAIN_DIALOGUE_H_

@@ -95,6 +95,33 @@ TEST(MainDialogueTest, ANormalRunShowsSizeCountAndSummary) {
   }
 }
 
+// Dragging a listing into the console types its whole path, ".txt"
+// included (between double quotes on Windows, which the typed field
+// drops): the name loses its ".txt", in any case, before ".txt" is added.
+// Where NAME.txt does not exist but NAME.TXT does, NAME.TXT is read, as
+// Windows reads it; the size line, the report's name and its first line
+// keep NAME.txt.
+TEST(MainDialogueTest, ATypedTxtIsDroppedAndTheListingsTxtMayBeInAnyCase) {
+  for (const char* typedEnd : {"", ".txt", ".TXT", ".tXt"}) {
+    SCOPED_TRACE(typedEnd);
+    TempDir dir;
+    const std::string name = dir.file("export");
+    writeBytes(name + ".TXT", kListing);
+    const DialogueRun run = runWith(name + typedEnd);
+    EXPECT_EQ(run.status, kExitDone);
+    EXPECT_EQ(run.transcript, kPrompt + name + typedEnd + "\n" + name +
+                                  ".txt = " + std::to_string(kListing.size()) +
+                                  "  bytes.\n"
+                                  "Nombre de TRANSLATOR =  2 \n"
+                                  "Nbre variables utilis\xE9"
+                                  "es :  5 \n"
+                                  "liste des variables dans : " +
+                                  name + "-Liste Variables.txt\n" + kClosing);
+    const std::string report = readBytes(name + "-Liste Variables.txt");
+    EXPECT_EQ(report.substr(0, name.size() + 6), name + ".txt\r\n");
+  }
+}
+
 TEST(MainDialogueTest, AnEmptyNameGoesStraightToTheEnd) {
   const DialogueRun run = runWith("");
   EXPECT_EQ(run.status, kExitDone);
@@ -125,6 +152,7 @@ TEST(MainDialogueTest, FailuresBeforeTheReportShowTheirMessage) {
       {dir.file("mark"), "Erreur :  62 "},
       {dir.file("a*"), "Erreur :  64 "},
       {dir.file("q?"), "Erreur :  64 "},
+      {dir.file("q?.txt"), "Erreur :  64 "},
       {dir.file("folder"), "Erreur :  70 "},
   };
   for (const auto& c : kCases) {

@@ -1,23 +1,21 @@
-#include <cstring>
+#include <string>
 
 #include "app/program_arguments.h"
-#include "textio/code_page.h"
 
 namespace listvars {
 
-std::vector<std::u32string> readProgramArguments(int argc, char** argv) {
-  std::vector<std::u32string> arguments;
+std::vector<FileName> readProgramArguments(int argc, char** argv) {
+  std::vector<FileName> arguments;
   for (int i = 1; i < argc; ++i) {
-    Utf8Decoder decoder;
-    std::u32string argument;
-    const std::size_t length = std::strlen(argv[i]);
-    for (std::size_t k = 0; k < length; ++k) {
-      decoder.feed(static_cast<unsigned char>(argv[i][k]), argument);
-    }
-    decoder.finish(argument);
-    arguments.push_back(std::move(argument));
+    arguments.push_back(FileName::fromSystem(argv[i]));
   }
   return arguments;
+}
+
+// The shell has matched the wildcards: "*" and "?" in a name that reaches
+// the program are the file's own characters.
+std::vector<FileName> filesMatching(const FileName& listing) {
+  return {listing};
 }
 
 }  // namespace listvars

@@ -141,7 +141,8 @@ void BM_WriteReport(benchmark::State& state) {
     SilentConsole console;
     TextFile file;
     state.ResumeTiming();
-    writeReport("listing.txt", reportName, table, file, console);
+    writeReport("listing.txt", FileName::fromText(reportName), table, file,
+                console);
     state.PauseTiming();
     table = UsageTable();
     state.ResumeTiming();

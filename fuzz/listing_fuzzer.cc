@@ -115,7 +115,8 @@ Outcome runOnce(std::string_view listing) {
   outcome.byVariable = keysOf(table.byVariable());
   outcome.byTranslator = keysOf(table.byTranslator());
   try {
-    writeReport(kListingName, gReportPath, table, file, console);
+    writeReport(kListingName, FileName::fromText(gReportPath), table, file,
+                console);
   } catch (const RunError& error) {
     fail("the report could not be written: error " +
          std::to_string(error.number()));
@@ -246,7 +247,7 @@ void checkReading(std::string_view listing) {
   const std::string_view expected = listing.substr(0, listing.find('\x1A'));
   TextFile file;
   try {
-    file.openForInput(gListingPath);
+    file.openForInput(FileName::fromText(gListingPath));
     const std::string text(file.readLine().view());
     file.close();
     check(text == expected, "the channel read " + std::to_string(text.size()) +

@@ -35,9 +35,9 @@ void appendCsvField(std::string_view field, std::string& out) {
   if (quoted) out += '"';
 }
 
-void writeCsvReport(std::string_view reportFileName, const UsageTable& table,
+void writeCsvReport(const FileName& report, const UsageTable& table,
                     TextFile& file, ConsoleText& console) {
-  file.openForOutput(reportFileName);
+  file.openForOutput(report);
   std::string block(kByteOrderMark);
   block += kHeader;
   std::int64_t lines = 0;
@@ -60,7 +60,7 @@ void writeCsvReport(std::string_view reportFileName, const UsageTable& table,
   }
   file.writeItem(block);
   file.close();
-  printReportSummary(console, lines, reportFileName);
+  printReportSummary(console, lines, report.text());
 }
 
 }  // namespace listvars

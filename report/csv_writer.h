@@ -21,11 +21,11 @@ namespace listvars {
 // 32 or DEL, or when it begins or ends with a space.
 void appendCsvField(std::string_view field, std::string& out);
 
-// Writes the consolidated `table` as CSV to `reportFileName` through `file`,
+// Writes the consolidated `table` as CSV to `report` through `file`,
 // closes it, and then prints the two summary lines on `console`, as
 // writeReport does. A file failure raises its RunError, no summary line is
 // printed, and the report's name keeps what it held (see TextFile).
-void writeCsvReport(std::string_view reportFileName, const UsageTable& table,
+void writeCsvReport(const FileName& report, const UsageTable& table,
                     TextFile& file, ConsoleText& console);
 
 }  // namespace listvars

@@ -62,7 +62,7 @@ TEST(CsvWriterTest, TheReportHasItsMarkHeaderAndOneLinePerPairInVariableOrder) {
   const std::string name = dir.file("r-Liste Variables.csv");
   TextFile file;
   ScriptedConsole console;
-  writeCsvReport(name, table, file, console);
+  writeCsvReport(FileName::fromText(name), table, file, console);
   EXPECT_FALSE(file.isOpen());
   // In byte order: control, double quote, digit, capital, small, and the
   // Windows-1252 letter last.
@@ -90,7 +90,7 @@ TEST(CsvWriterTest, AnEmptyTableGivesTheHeaderAlone) {
   const std::string name = dir.file("e.csv");
   TextFile file;
   ScriptedConsole console;
-  writeCsvReport(name, table, file, console);
+  writeCsvReport(FileName::fromText(name), table, file, console);
   EXPECT_EQ(readBytes(name), "\xEF\xBB\xBFVariable;Translator\r\n");
   EXPECT_NE(console.transcript().find(" 0 \n"), std::string::npos)
       << console.transcript();
@@ -104,7 +104,8 @@ TEST(CsvWriterTest, AReportThatCannotBeCreatedRaisesAndPrintsNothing) {
   TextFile file;
   ScriptedConsole console;
   EXPECT_EQ(errorOf([&] {
-              writeCsvReport(dir.file("missing/r.csv"), table, file, console);
+              writeCsvReport(FileName::fromText(dir.file("missing/r.csv")),
+                             table, file, console);
             }),
             kPathNotFound);
   EXPECT_EQ(console.transcript(), "");

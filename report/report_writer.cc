@@ -133,11 +133,11 @@ void putKeys(BlockWriter& writer, const Keys& keys) {
 
 }  // namespace
 
-void writeReport(std::string_view listingFileName,
-                 std::string_view reportFileName, const UsageTable& table,
-                 TextFile& file, ConsoleText& console) {
+void writeReport(std::string_view listingFileName, const FileName& report,
+                 const UsageTable& table, TextFile& file,
+                 ConsoleText& console) {
   const std::size_t lines = table.byVariable().size();
-  file.openForOutput(reportFileName);
+  file.openForOutput(report);
   {
     BlockWriter writer(file);
     putLine(writer, listingFileName);
@@ -156,7 +156,7 @@ void writeReport(std::string_view listingFileName,
   }
   file.close();
 
-  printReportSummary(console, static_cast<std::int64_t>(lines), reportFileName);
+  printReportSummary(console, static_cast<std::int64_t>(lines), report.text());
 }
 
 void printReportSummary(ConsoleText& console, std::int64_t lines,

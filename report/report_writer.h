@@ -13,16 +13,18 @@
 
 namespace listvars {
 
-// Writes the report of the consolidated `table` to `reportFileName` through
-// `file`, closes it, and then prints the two summary lines on `console`.
+// Writes the report of the consolidated `table` to `report` through `file`,
+// its first line `listingFileName` (Windows-1252), closes it, and then
+// prints the two summary lines on `console`, which show the report's name
+// as its text.
 // A file failure raises its RunError, no summary line is printed, and the
 // report's name keeps what it held (see TextFile).
-void writeReport(std::string_view listingFileName,
-                 std::string_view reportFileName, const UsageTable& table,
-                 TextFile& file, ConsoleText& console);
+void writeReport(std::string_view listingFileName, const FileName& report,
+                 const UsageTable& table, TextFile& file, ConsoleText& console);
 
 // Prints the two summary lines of a report on `console`: the number of its
-// `lines` per section and the report's file name.
+// `lines` per section and the report's file name, `reportFileName`, in
+// Windows-1252.
 void printReportSummary(ConsoleText& console, std::int64_t lines,
                         std::string_view reportFileName);
 

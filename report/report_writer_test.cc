@@ -109,7 +109,8 @@ TEST(ReportWriterTest, WritesTheExampleReportAndThenTheSummary) {
   TextFile file;
   RecordingConsole console(file);
 
-  writeReport("D:\\travail\\export.txt", reportName, table, file, console);
+  writeReport("D:\\travail\\export.txt", FileName::fromText(reportName), table,
+              file, console);
 
   EXPECT_EQ(readBytes(reportName), kExampleReport);
   EXPECT_FALSE(file.isOpen());
@@ -129,7 +130,8 @@ TEST(ReportWriterTest, ReplacesALongerOlderReportWholly) {
   TextFile file;
   RecordingConsole console(file);
 
-  writeReport("D:\\travail\\export.txt", reportName, table, file, console);
+  writeReport("D:\\travail\\export.txt", FileName::fromText(reportName), table,
+              file, console);
 
   EXPECT_EQ(readBytes(reportName), kExampleReport);
 }
@@ -142,7 +144,8 @@ TEST(ReportWriterTest, EmptyTableGivesEmptySectionsAndCountsOfZero) {
   RecordingConsole console(file);
 
   // One hyphen per byte of the name: the accented letter is one byte.
-  writeReport("caf\xE9.txt", reportName, table, file, console);
+  writeReport("caf\xE9.txt", FileName::fromText(reportName), table, file,
+              console);
 
   EXPECT_EQ(readBytes(reportName),
             "caf\xE9.txt\r\n"
@@ -182,7 +185,7 @@ TEST(ReportWriterTest, OddNamesInBothOrders) {
   TextFile file;
   RecordingConsole console(file);
 
-  writeReport("odd.txt", reportName, table, file, console);
+  writeReport("odd.txt", FileName::fromText(reportName), table, file, console);
 
   EXPECT_EQ(readBytes(reportName),
             "odd.txt\r\n"
@@ -233,7 +236,8 @@ TEST(ReportWriterTest, SummaryShowsTheSecondSectionCount) {
   TextFile file;
   RecordingConsole console(file);
 
-  writeReport("export.txt", reportName, table, file, console);
+  writeReport("export.txt", FileName::fromText(reportName), table, file,
+              console);
 
   EXPECT_EQ(console.lines(), (std::vector<std::string>{
                                  "Nbre variables utilis\xE9"
@@ -252,7 +256,7 @@ TEST(ReportWriterTest, ALargeReportIsTheModels) {
   UsageTable table = consolidatedTable(rows);
   TextFile file;
   RecordingConsole console(file);
-  writeReport("big.txt", reportName, table, file, console);
+  writeReport("big.txt", FileName::fromText(reportName), table, file, console);
   EXPECT_TRUE(readBytes(reportName) == expected.fileBytes);
   EXPECT_EQ(console.lines(), expected.consoleLines);
 }
@@ -282,7 +286,7 @@ TEST(ReportWriterTest, ALargeReportIsTheModels) {
   RecordingConsole console(file);
   int number = 0;
   try {
-    writeReport("x.txt", reportName, table, file, console);
+    writeReport("x.txt", FileName::fromText(reportName), table, file, console);
   } catch (const RunError& error) {
     number = error.number();
   }
@@ -342,7 +346,8 @@ TEST(ReportWriterTest, MatchesTheLiteralModelOnRandomTables) {
     UsageTable table = consolidatedTable(rows);
     TextFile file;
     RecordingConsole console(file);
-    writeReport("r\xE9.txt", reportName, table, file, console);
+    writeReport("r\xE9.txt", FileName::fromText(reportName), table, file,
+                console);
 
     const ReferenceReport expected =
         referenceReport("r\xE9.txt", reportName, rows);

@@ -402,13 +402,16 @@ TEST(ReportSafetyTest, AnErrorLineNamesTheFileThatFailedAsItWasGiven) {
        "",
        "listvars: x.txt: listing vide, ou commen\xC3\xA7"
        "ant par l'octet 26 (erreur 62)\n"},
-      {"a name that Windows-1252 cannot hold",
+      {"a missing listing whose name Windows-1252 cannot hold",
        "\xC5\x81\xC3\xB3"
        "d\xC5\xBA",
        [](const TempDir&) { return nullptr; }, "",
        "listvars: \xC5\x81\xC3\xB3"
-       "d\xC5\xBA.txt: nom vide, ou contenant * ou ?, ou un caract\xC3\xA8re "
-       "absent de Windows-1252 (erreur 64)\n"},
+       "d\xC5\xBA.txt: fichier introuvable : inexistant ou mal "
+       "orthographi\xC3\xA9 (erreur 53)\n"},
+      {"an empty name", "", [](const TempDir&) { return nullptr; }, "",
+       "listvars: .txt: nom vide, ou joker * ou ? dans un dossier du chemin "
+       "(erreur 64)\n"},
       {"a report that another process holds", "x",
        [&listing](const TempDir& dir) {
          writeBytes(dir.file("x.txt"), listing);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/child_process.h"
 #include "tests/pty_session.h"
 #include "tests/temp_dir.h"
 
@@ -15,12 +16,19 @@ namespace listvars {
 namespace {
 
 const std::string kExamples = std::string(LISTVARS_SOURCE_DIR) + "/examples/";
-const std::string kExampleLines =
-    "line3.txt = 1081  bytes.\n"
-    "Nombre de TRANSLATOR =  10 \n"
-    "Nbre variables utilis\xC3\xA9"
-    "es :  35 \n"
-    "liste des variables dans : line3-Liste Variables.txt\n";
+// The standard output of the example listing named `stem` (UTF-8, as
+// shown) on the command line.
+std::string exampleLinesFor(const std::string& stem) {
+  return stem +
+         ".txt = 1081  bytes.\n"
+         "Nombre de TRANSLATOR =  10 \n"
+         "Nbre variables utilis\xC3\xA9"
+         "es :  35 \n"
+         "liste des variables dans : " +
+         stem + "-Liste Variables.txt\n";
+}
+
+const std::string kExampleLines = exampleLinesFor("line3");
 
 // The exit status of a run that ended by itself; -1 otherwise.
 int exitStatusOf(const CommandRun& run) {
@@ -117,40 +125,73 @@ TEST(ScriptTest, TheCsvReportKeepsAwkwardNamesByteForByte) {
   EXPECT_FALSE(pathExists(dir.file("awk-Liste Variables.txt")));
 }
 
-TEST(ScriptTest, NamesAreWindows1252AndNothingElse) {
+// A name on the command line opens its own file, whatever its characters:
+// the console and the report's first line show it in Windows-1252, "?"
+// for a character that Windows-1252 lacks, and an error line as it was
+// given. A look-alike is never taken for it.
+TEST(ScriptTest, ANameOpensItsOwnFileWhateverItsCharacters) {
   TempDir dir;
   const std::string listing = readBytes(kExamples + "line3.txt");
+  const std::string lodz =
+      "\xC5\x81\xC3\xB3"
+      "d\xC5\xBA";  // Łódź
   writeBytes(dir.file("caf\xC3\xA9.txt"), listing);
+  writeBytes(dir.file(lodz + ".txt"), listing);
   // Look-alikes of the name that must not be taken for it.
-  writeBytes(dir.file("Lodz.txt"), listing);
+  writeBytes(dir.file("Lodz.txt"), "Lodz");
   writeBytes(dir.file("L\xC3\xB3"
                       "dz.txt"),
-             listing);
-  const CommandRun run = runWithArguments({"caf\xC3\xA9",
-                                           "\xC5\x81\xC3\xB3"
-                                           "d\xC5\xBA"},
-                                          dir.path());
+             "L\xF3"
+             "dz");
+  writeBytes(dir.file("?\xC3\xB3"
+                      "d?.txt"),
+             "?\xF3"
+             "d?");
+  const CommandRun run =
+      runWithArguments({"caf\xC3\xA9", lodz, "\xE5\x90\x8D"}, dir.path());
   EXPECT_EQ(exitStatusOf(run), 1);
-  EXPECT_EQ(run.output.rfind("caf\xC3\xA9.txt = 1081  bytes.\n", 0), 0u)
-      << run.output;
-  EXPECT_TRUE(pathExists(dir.file("caf\xC3\xA9-Liste Variables.txt")));
-  // The name is shown as it was given.
+  EXPECT_EQ(run.output,
+            exampleLinesFor("caf\xC3\xA9") + exampleLinesFor("?\xC3\xB3"
+                                                             "d?"));
+  EXPECT_EQ(readBytes(dir.file(lodz + "-Liste Variables.txt")).substr(0, 20),
+            "?\xF3"
+            "d?.txt\r\n--------\r\n");
+  EXPECT_EQ(
+      readBytes(dir.file("caf\xC3\xA9-Liste Variables.txt")).substr(0, 10),
+      "caf\xE9.txt\r\n");
+  // A missing name is shown as it was given: here, 名.
   EXPECT_EQ(run.errors,
-            "listvars: \xC5\x81\xC3\xB3"
-            "d\xC5\xBA.txt: nom vide, ou contenant * ou ?, ou un "
-            "caract\xC3\xA8re absent de Windows-1252 (erreur 64)\n");
-  EXPECT_FALSE(pathExists(dir.file("Lodz-Liste Variables.txt")));
-  EXPECT_FALSE(
-      pathExists(dir.file("L\xC3\xB3"
-                          "dz-Liste Variables.txt")));
+            "listvars: \xE5\x90\x8D.txt: fichier introuvable : inexistant ou "
+            "mal orthographi\xC3\xA9 (erreur 53)\n");
+  for (const char* lookAlike : {"Lodz",
+                                "L\xC3\xB3"
+                                "dz",
+                                "?\xC3\xB3"
+                                "d?"}) {
+    EXPECT_FALSE(
+        pathExists(dir.file(std::string(lookAlike) + "-Liste Variables.txt")))
+        << lookAlike;
+  }
 }
 
-TEST(ScriptTest, AnArgumentThatIsNotUtf8IsReadAsWindows1252) {
+// On Linux, an argument is opened by its own bytes: "caf\xE9" is not the
+// UTF-8 "café". Only what is shown is converted.
+TEST(ScriptTest, AnArgumentThatIsNotUtf8OpensItsOwnBytes) {
   TempDir dir;
-  writeBytes(dir.file("caf\xC3\xA9.txt"), readBytes(kExamples + "line3.txt"));
+  const std::string listing = readBytes(kExamples + "line3.txt");
+  writeBytes(dir.file("caf\xC3\xA9.txt"), "the UTF-8 name's file");
+  writeBytes(dir.file("caf\xE9.txt"), listing);
   const CommandRun run = runWithArguments({"caf\xE9"}, dir.path());
   EXPECT_EQ(exitStatusOf(run), 0) << run.errors;
-  EXPECT_TRUE(pathExists(dir.file("caf\xC3\xA9-Liste Variables.txt")));
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.output.substr(0, run.output.find('\n')),
+            "caf\xC3\xA9.txt = 1081  bytes.");
+  EXPECT_EQ(readBytes(dir.file("caf\xE9-Liste Variables.txt")),
+            "caf\xE9.txt\r\n--------\r\n" +
+                readBytes(kExamples + "line3-Liste Variables.txt")
+                    .substr(std::string("line3.txt\r\n---------\r\n").size()));
+  EXPECT_FALSE(pathExists(dir.file("caf\xC3\xA9-Liste Variables.txt")));
+  EXPECT_EQ(readBytes(dir.file("caf\xC3\xA9.txt")), "the UTF-8 name's file");
 }
 
 // The UTF-16 form of `text` with its byte-order mark, as Notepad's
@@ -206,6 +247,8 @@ TEST(ScriptTest, BadUsageGivesTwoAndTouchesNothing) {
   const std::vector<std::vector<std::string>> kCases = {
       {"--bogus", "line3"},
       {"--csv"},
+      {"-"},
+      {"line3", "-"},
   };
   for (const auto& arguments : kCases) {
     TempDir dir;
@@ -222,10 +265,39 @@ TEST(ScriptTest, VersionAndHelp) {
   TempDir dir;
   const CommandRun version = runWithArguments({"--version"}, dir.path());
   EXPECT_EQ(exitStatusOf(version), 0);
-  EXPECT_EQ(version.output, "listvars " LISTVARS_VERSION "\n");
-  const CommandRun help = runWithArguments({"-h"}, dir.path());
-  EXPECT_EQ(exitStatusOf(help), 0);
-  EXPECT_EQ(help.output.rfind("Usage : listvars", 0), 0u) << help.output;
+  EXPECT_EQ(version.output,
+            "listvars " LISTVARS_VERSION
+            "\n"
+            "Copyright \xC2\xA9 2026 les mainteneurs de listvars. Tous droits "
+            "r\xC3\xA9serv\xC3\xA9s.\n");
+  for (const char* asked : {"-h", "--help", "/?"}) {
+    const CommandRun help = runWithArguments({asked}, dir.path());
+    EXPECT_EQ(exitStatusOf(help), 0) << asked;
+    EXPECT_EQ(help.output.rfind("Usage : listvars", 0), 0u) << help.output;
+  }
+}
+
+// As GNU tools do: the usage or the version that cannot be written is a
+// failure, with one line on standard error.
+TEST(ScriptTest, HelpAndVersionToAFullDeviceFail) {
+  for (const char* asked : {"--help", "--version"}) {
+    ChildOptions options;
+    options.command = {"/bin/sh", "-c", "exec \"$0\" \"$1\" >/dev/full",
+                       LISTVARS_EXE, asked};
+    options.holdInputOpen = true;
+    options.captureStderr = true;
+    ChildProcess child(options);
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::milliseconds(kDeadlineMs);
+    child.readOutputUntilClosed(deadline);
+    const int status = child.finishBy(deadline);
+    ASSERT_TRUE(status >= 0 && WIFEXITED(status)) << asked;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << asked;
+    EXPECT_EQ(child.stderrText(),
+              "listvars: \xC3\xA9"
+              "criture impossible sur la sortie standard\n")
+        << asked;
+  }
 }
 
 TEST(ScriptTest, APipeIntoTheDialogueFromATerminalIsReadAsAStream) {

@@ -11,7 +11,10 @@ namespace listvars {
 
 class StringSink final : public ByteSink {
  public:
-  void writeBytes(std::string_view bytes) override { written += bytes; }
+  bool writeBytes(std::string_view bytes) override {
+    written += bytes;
+    return true;
+  }
   std::string written;
 };
 

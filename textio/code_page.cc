@@ -116,8 +116,8 @@ void Utf8Decoder::feed(unsigned char byte, std::u32string& out) {
     out += static_cast<char32_t>(byte);
     return;
   }
-  // The bounds of the second byte rule out overlong forms, surrogates and
-  // values above U+10FFFF.
+  // The bounds of the second byte rule out overlong forms, surrogates (but
+  // in WTF-8) and values above U+10FFFF.
   if (byte >= 0xC2 && byte <= 0xDF) {
     needed_ = 2;
     value_ = byte & 0x1F;
@@ -127,7 +127,7 @@ void Utf8Decoder::feed(unsigned char byte, std::u32string& out) {
     needed_ = 3;
     value_ = byte & 0x0F;
     lowest_ = byte == 0xE0 ? 0xA0 : 0x80;
-    highest_ = byte == 0xED ? 0x9F : 0xBF;
+    highest_ = byte == 0xED && !surrogates_ ? 0x9F : 0xBF;
   } else if (byte >= 0xF0 && byte <= 0xF4) {
     needed_ = 4;
     value_ = byte & 0x07;
@@ -155,6 +155,46 @@ void Utf8Decoder::flush(std::u32string& out) {
 // Only bytes from 0x80 up are ever invalid.
 char32_t Utf8Decoder::fallbackOf(unsigned char byte) const {
   return (*fallback_)[byte - 0x80];
+}
+
+std::string convertUtf16ToWtf8(std::u16string_view units) {
+  std::string out;
+  out.reserve(units.size());
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char32_t unit = units[i];
+    if (isHighSurrogate(unit) && i + 1 < units.size() &&
+        isLowSurrogate(units[i + 1])) {
+      appendUtf8(joinSurrogates(unit, units[i + 1]), out);
+      ++i;
+    } else if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
+      // What appendUtf8 would write for the value, were it not a
+      // surrogate.
+      out += static_cast<char>(0xE0 | (unit >> 12));
+      out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (unit & 0x3F));
+    } else {
+      appendUtf8(unit, out);
+    }
+  }
+  return out;
+}
+
+std::u16string convertWtf8ToUtf16(std::string_view bytes) {
+  Utf8Decoder decoder(cp1252HighHalf(), /*surrogates=*/true);
+  std::u32string chars;
+  for (char byte : bytes) decoder.feed(static_cast<unsigned char>(byte), chars);
+  decoder.finish(chars);
+  std::u16string units;
+  units.reserve(chars.size());
+  for (char32_t ch : chars) {
+    if (ch >= 0x10000) {
+      units += static_cast<char16_t>(0xD800 + ((ch - 0x10000) >> 10));
+      units += static_cast<char16_t>(0xDC00 + ((ch - 0x10000) & 0x3FF));
+    } else {
+      units += static_cast<char16_t>(ch);
+    }
+  }
+  return units;
 }
 
 std::optional<ByteOrder> utf16OrderOf(std::string_view bytes) {

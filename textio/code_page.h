@@ -60,9 +60,12 @@ const HighHalf& cp1252HighHalf();
 class Utf8Decoder {
  public:
   // Reads the bytes that are not UTF-8 through `fallback`, which must
-  // outlive the decoder.
-  explicit Utf8Decoder(const HighHalf& fallback = cp1252HighHalf())
-      : fallback_(&fallback) {}
+  // outlive the decoder. With `surrogates`, the decoder reads WTF-8: the
+  // three bytes that UTF-8 would give a surrogate's value are that
+  // surrogate, as a character of its own.
+  explicit Utf8Decoder(const HighHalf& fallback = cp1252HighHalf(),
+                       bool surrogates = false)
+      : fallback_(&fallback), surrogates_(surrogates) {}
 
   // Takes the next byte and appends to `out` every character that it
   // completes: none while a sequence is still open, several when the byte
@@ -81,6 +84,7 @@ class Utf8Decoder {
   char32_t fallbackOf(unsigned char byte) const;
 
   const HighHalf* fallback_;
+  bool surrogates_;
   unsigned char bytes_[4] = {};
   int count_ = 0;   // bytes of the open sequence taken so far
   int needed_ = 0;  // bytes of the whole sequence
@@ -88,6 +92,18 @@ class Utf8Decoder {
   unsigned char lowest_ = 0x80;  // bounds of the next continuation byte
   unsigned char highest_ = 0xBF;
 };
+
+// Returns the WTF-8 form of the UTF-16 text `units`: its UTF-8 form, where
+// a surrogate without its other half is written as the three bytes that
+// UTF-8 would give its value. Every sequence of UTF-16 units, even one
+// that is not valid UTF-16 (a Windows file name may hold a lone
+// surrogate), comes back whole from convertWtf8ToUtf16, and its ASCII
+// characters are single bytes of their own.
+std::string convertUtf16ToWtf8(std::u16string_view units);
+
+// Returns the UTF-16 units of the WTF-8 text `bytes`. A byte that is not
+// part of a valid sequence stands for its Windows-1252 character.
+std::u16string convertWtf8ToUtf16(std::string_view bytes);
 
 // The order of the two bytes of a UTF-16 code unit.
 enum class ByteOrder { kLittleEndian, kBigEndian };

@@ -46,6 +46,33 @@ class ConsoleText {
 // every other way out of the process that can be caught.
 std::unique_ptr<ConsoleText> openConsole();
 
+// Whether this process is alone in its console: no other process, such as
+// the shell that started it, is attached to it. So it is when Explorer, a
+// shortcut or "Send to" starts the program in a console of its own, which
+// closes as soon as the program ends. Never on POSIX, where a terminal
+// belongs to the program that opened it, not to the one that runs in it.
+bool isAloneInConsole();
+
+// The console that a run without a dialogue (names on the command line)
+// was started in. Such a run writes to the standard streams, and needs the
+// console itself only at its end, where the console would otherwise close
+// before its lines are read.
+class StartingConsole {
+ public:
+  virtual ~StartingConsole() = default;
+
+  // Whether the process was alone in its console when it started
+  // (isAloneInConsole).
+  virtual bool isAlone() const = 0;
+
+  // The console, opened on the first call as openConsole opens it, and
+  // restored when this object is destroyed.
+  virtual ConsoleText& console() = 0;
+};
+
+// The process's own starting console; whether it is alone is decided now.
+std::unique_ptr<StartingConsole> startingConsole();
+
 }  // namespace listvars
 
 #endif  // LISTVARS_TEXTIO_CONSOLE_H_

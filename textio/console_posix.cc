@@ -371,6 +371,10 @@ void TerminalConsole::discardInputUntilQuiet() {
 
 }  // namespace
 
+// A terminal window belongs to the terminal emulator, and stays open after
+// the program ends.
+bool isAloneInConsole() { return false; }
+
 std::unique_ptr<ConsoleText> openConsole() {
   // Standard input that is not a terminal (a pipe, a file) is read as a
   // stream, even when the process has a terminal: the console text then

@@ -452,6 +452,17 @@ void Win32Console::waitForKey() {
 
 }  // namespace
 
+// Explorer, a shortcut and "Send to" give a console program a console of
+// its own; cmd, PowerShell and the programs that a script starts share
+// theirs. A process without a console counts none. (Wine, too, gives a
+// program that a Unix shell starts in a terminal a console of its own,
+// the terminal's, which outlives it: the program then takes itself for
+// one that Explorer started.)
+bool isAloneInConsole() {
+  DWORD processes[2];
+  return ::GetConsoleProcessList(processes, 2) == 1;
+}
+
 std::unique_ptr<ConsoleText> openConsole() {
   // Standard input that is not a console (a pipe, a file) is read as a
   // stream, even when the process has a console.

@@ -1,9 +1,8 @@
 // The operating system's files, as the file channel needs them: one open
-// file, read or written as raw bytes. Names are Windows-1252 text; each
-// platform converts them to its system's form (UTF-8 on POSIX, UTF-16 on
-// Windows). Each platform implements this header in its own file and maps
-// its own error codes to the program's error numbers in one function. Every
-// failure is a RunError.
+// file, read or written as raw bytes. Names are FileNames, which reach the
+// system in their system's form. Each platform implements this header in
+// its own file and maps its own error codes to the program's error numbers
+// in one function. Every failure is a RunError.
 #ifndef LISTVARS_TEXTIO_FILE_HANDLE_H_
 #define LISTVARS_TEXTIO_FILE_HANDLE_H_
 
@@ -11,6 +10,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "textio/file_name.h"
 
 namespace listvars {
 
@@ -62,7 +63,7 @@ class FileHandle {
   // the open fails with 70 while another process holds the file. Raises the
   // mapped number when the system refuses (53 missing file, 76 missing
   // directory, 70 refused or held, 75 any other refusal).
-  static FileHandle openForReading(const std::string& name);
+  static FileHandle openForReading(const FileName& name);
 
   bool isOpen() const { return native_ != kClosed; }
 
@@ -125,7 +126,7 @@ class ReplacementFile {
   // channel holds its files, until it is replaced. The temporary file's
   // failures raise their mapped numbers (70 for a folder that cannot be
   // written, 61 for a full disk). Nothing is left behind by a failure.
-  static ReplacementFile prepare(const std::string& name);
+  static ReplacementFile prepare(const FileName& name);
 
   bool isOpen() const { return output_.isOpen(); }
 
@@ -147,17 +148,26 @@ class ReplacementFile {
  private:
   FileHandle output_;      // the temporary file
   FileHandle older_;       // the older file at the name, held; may be closed
-  std::string name_;       // the name to take, Windows-1252
-  std::string temporary_;  // the temporary file's name, Windows-1252
+  std::string name_;       // the name to take, in the system's form
+  std::string temporary_;  // the temporary file's name, in the system's form
   int olderPermissions_ = -1;  // POSIX permission bits to keep; -1 for none
   bool registered_ = false;    // known to discardUnfinishedFile
 };
 
-// Returns the name for a temporary file in the folder of `name`, different
-// for each `attempt` and each process: "listvars-" with eight letters or
-// digits, then ".tmp", after the folder part of `name` (up to its last
-// separator; none for a name without one).
+// Returns the name for a temporary file in the folder of `name`, both in
+// the system's form (FileName::system), different for each `attempt` and
+// each process: "listvars-" with eight letters or digits, then ".tmp",
+// after the folder part of `name` (up to its last separator; none for a
+// name without one).
 std::string temporaryNameBeside(std::string_view name, unsigned attempt);
+
+// Returns the name that opens the listing `name`, whose name ends in
+// "txt": `name` itself, unless no file has that name while another in its
+// folder has it with "txt" in another case (".TXT", ".Txt"), which Windows,
+// whose names ignore case, would open for `name`; then the first of those
+// in byte order. On Windows, always `name`. Raises nothing: a folder that
+// cannot be read gives `name`, whose open then says what is wrong.
+FileName findListingIgnoringCase(const FileName& name);
 
 // Removes the temporary file of the ReplacementFile that is being written,
 // if any, and keeps it from taking its name: for the ways out of the

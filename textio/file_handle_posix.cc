@@ -1,7 +1,10 @@
 // Files on POSIX systems. Exclusive use is an flock() taken right after the
 // open and before anything else is done to the file, so that an open that
 // is refused leaves the file exactly as its holder has it. Names reach the
-// system in UTF-8, as every other program on the machine writes them.
+// system as their bytes: a typed name's are UTF-8, as every other program
+// on the machine writes them, and a name from the command line keeps its
+// own.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -16,9 +19,10 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <utility>
 
-#include "textio/code_page.h"
 #include "textio/file_handle.h"
 #include "textio/run_error.h"
 #include "textio/unfinished_slot.h"
@@ -91,12 +95,11 @@ void ignoreFileSizeSignal() {
   (void)sizeLimitSignalIgnored;
 }
 
-// Opens `cp1252Name` (converted to UTF-8) without blocking (a FIFO with no
-// peer must not hang the program), takes the exclusive lock, and returns
-// the descriptor with its file status. On failure nothing is left open.
-int openLocked(const std::string& cp1252Name, int flags, struct stat& info) {
+// Opens `name` without blocking (a FIFO with no peer must not hang the
+// program), takes the exclusive lock, and returns the descriptor with its
+// file status. On failure nothing is left open.
+int openLocked(const std::string& name, int flags, struct stat& info) {
   ignoreFileSizeSignal();
-  const std::string name = convertCp1252ToUtf8(cp1252Name);
   const int fd =
       ::open(name.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   if (fd < 0) raiseFor(errno, name);
@@ -191,7 +194,18 @@ class SignalsHeld {
   sigset_t previous_;
 };
 
-// Creates the file `name` (UTF-8) exclusively, never through a link.
+// Whether `letters` are "txt" in any case.
+bool isTxtInAnyCase(std::string_view letters) {
+  constexpr std::string_view kLower = "txt";
+  constexpr std::string_view kUpper = "TXT";
+  if (letters.size() != kLower.size()) return false;
+  for (std::size_t i = 0; i < kLower.size(); ++i) {
+    if (letters[i] != kLower[i] && letters[i] != kUpper[i]) return false;
+  }
+  return true;
+}
+
+// Creates the file `name` exclusively, never through a link.
 // Returns its descriptor, or -1 with errno set.
 int createExclusive(const std::string& name) {
   return ::open(name.c_str(),
@@ -212,9 +226,9 @@ int FileHandle::releaseNative(std::intptr_t native) noexcept {
   return 0;
 }
 
-FileHandle FileHandle::openForReading(const std::string& name) {
+FileHandle FileHandle::openForReading(const FileName& name) {
   struct stat info;
-  const int fd = openLocked(name, O_RDONLY, info);
+  const int fd = openLocked(name.system(), O_RDONLY, info);
   if (!S_ISREG(info.st_mode)) {
     // A FIFO, device or socket is not a listing: reading one could block
     // for ever or never end.
@@ -224,11 +238,11 @@ FileHandle FileHandle::openForReading(const std::string& name) {
   return FileHandle(fd, true);
 }
 
-ReplacementFile ReplacementFile::prepare(const std::string& name) {
+ReplacementFile ReplacementFile::prepare(const FileName& name) {
   ignoreFileSizeSignal();
-  const std::string systemName = convertCp1252ToUtf8(name);
+  const std::string& systemName = name.system();
   ReplacementFile file;
-  file.name_ = name;
+  file.name_ = systemName;
   // What is at the name now, the name itself and never a link's target.
   struct stat info;
   if (::lstat(systemName.c_str(), &info) != 0) {
@@ -241,7 +255,7 @@ ReplacementFile ReplacementFile::prepare(const std::string& name) {
     // write-protected.
     struct stat held;
     file.older_ =
-        FileHandle(openLocked(name, O_WRONLY | O_NOFOLLOW, held), true);
+        FileHandle(openLocked(systemName, O_WRONLY | O_NOFOLLOW, held), true);
     file.olderPermissions_ = static_cast<int>(held.st_mode & 0777);
   } else if (S_ISDIR(info.st_mode)) {
     throw RunError(kPermissionDenied);
@@ -252,8 +266,8 @@ ReplacementFile ReplacementFile::prepare(const std::string& name) {
   }
 
   for (unsigned attempt = 0;; ++attempt) {
-    std::string temporary = temporaryNameBeside(name, attempt);
-    const std::string systemTemporary = convertCp1252ToUtf8(temporary);
+    std::string temporary = temporaryNameBeside(systemName, attempt);
+    const std::string& systemTemporary = temporary;
     // The name is known to the ending signals before the file exists, and
     // they are held back until both are so.
     const SignalsHeld held;
@@ -293,8 +307,8 @@ void ReplacementFile::commit() {
     abandon();
     throw;
   }
-  const std::string systemTemporary = convertCp1252ToUtf8(temporary_);
-  const std::string systemName = convertCp1252ToUtf8(name_);
+  const std::string systemTemporary = temporary_;
+  const std::string& systemName = name_;
   int error = 0;
   {
     const SignalsHeld held;
@@ -325,11 +339,7 @@ void ReplacementFile::abandon() noexcept {
   }
   if (!temporary_.empty()) {
     if (!registered_ || gUnfinished.takeBack(pauseBriefly)) {
-      try {
-        ::unlink(convertCp1252ToUtf8(temporary_).c_str());
-      } catch (...) {
-        // No memory left for the name: the file stays.
-      }
+      ::unlink(temporary_.c_str());
     }
     registered_ = false;
     temporary_.clear();
@@ -338,6 +348,38 @@ void ReplacementFile::abandon() noexcept {
     FileHandle::releaseNative(
         std::exchange(older_.native_, FileHandle::kClosed));
   }
+}
+
+FileName findListingIgnoringCase(const FileName& name) {
+  const std::string& path = name.system();
+  constexpr std::size_t kTxt = 3;
+  struct stat info;
+  if (path.size() < kTxt || ::lstat(path.c_str(), &info) == 0 ||
+      errno != ENOENT) {
+    return name;
+  }
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t baseAt = slash == std::string::npos ? 0 : slash + 1;
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : path.substr(0, slash);
+  const std::string_view base = std::string_view(path).substr(baseAt);
+  DIR* const directory = ::opendir(folder.c_str());
+  if (directory == nullptr) return name;
+  std::string found;
+  while (const dirent* entry = ::readdir(directory)) {
+    const std::string_view candidate = entry->d_name;
+    if (candidate.size() != base.size() ||
+        candidate.substr(0, base.size() - kTxt) !=
+            base.substr(0, base.size() - kTxt) ||
+        !isTxtInAnyCase(candidate.substr(base.size() - kTxt))) {
+      continue;
+    }
+    if (found.empty() || candidate < found) found = candidate;
+  }
+  ::closedir(directory);
+  if (found.empty()) return name;
+  return FileName::fromSystem(path.substr(0, baseAt) + found);
 }
 
 void discardUnfinishedFile() noexcept {

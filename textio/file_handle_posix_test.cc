@@ -70,13 +70,15 @@ TEST(FileHandlePosixTest, AFileHeldByAnotherProcessIsRefusedAndUntouched) {
     LockHolder holder(name);
     ASSERT_TRUE(holder.locked());
     TextFile file;
-    EXPECT_EQ(errorOf([&] { file.openForInput(name); }), kPermissionDenied);
-    EXPECT_EQ(errorOf([&] { file.openForOutput(name); }), kPermissionDenied);
+    EXPECT_EQ(errorOf([&] { file.openForInput(FileName::fromText(name)); }),
+              kPermissionDenied);
+    EXPECT_EQ(errorOf([&] { file.openForOutput(FileName::fromText(name)); }),
+              kPermissionDenied);
     EXPECT_FALSE(file.isOpen());
     EXPECT_EQ(readBytes(name), "the holder's bytes");
   }
   TextFile file;
-  file.openForInput(name);
+  file.openForInput(FileName::fromText(name));
   EXPECT_EQ(file.readLine().view(), "the holder's bytes");
 }
 
@@ -85,7 +87,7 @@ TEST(FileHandlePosixTest, TheChannelHoldsItsFileExclusively) {
   const std::string name = dir.file("mine.txt");
   writeBytes(name, "x");
   TextFile file;
-  file.openForInput(name);
+  file.openForInput(FileName::fromText(name));
   const int other = ::open(name.c_str(), O_RDONLY);
   ASSERT_GE(other, 0);
   EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
@@ -102,7 +104,7 @@ TEST(FileHandlePosixTest, AClosedListingIsNotHeldWhileItsTextLives) {
   const std::string name = dir.file("mapped.txt");
   writeBytes(name, std::string(1u << 20, 'x'));
   TextFile file;
-  file.openForInput(name);
+  file.openForInput(FileName::fromText(name));
   const ListingText text = file.readLine();
   file.close();
   const int other = ::open(name.c_str(), O_RDONLY);
@@ -118,11 +120,11 @@ TEST(FileHandlePosixTest, NamesReachTheSystemInUtf8) {
   TempDir dir;
   writeBytes(dir.file("caf\xC3\xA9.txt"), "utf-8 name");
   TextFile file;
-  file.openForInput(dir.file("caf\xE9.txt"));
+  file.openForInput(FileName::fromText(dir.file("caf\xE9.txt")));
   EXPECT_EQ(file.readLine().view(), "utf-8 name");
   file.close();
 
-  file.openForOutput(dir.file("\x80\x81-r\xE9sum\xE9.txt"));
+  file.openForOutput(FileName::fromText(dir.file("\x80\x81-r\xE9sum\xE9.txt")));
   file.writeItem("x");
   file.close();
   EXPECT_EQ(
@@ -133,10 +135,88 @@ TEST(FileHandlePosixTest, NamesReachTheSystemInUtf8) {
   // A file whose name holds the raw Windows-1252 bytes is not the one meant.
   TempDir other;
   writeBytes(other.file("na\xEFve.txt"), "raw bytes");
-  EXPECT_EQ(errorOf([&] { file.openForInput(other.file("na\xEFve.txt")); }),
+  EXPECT_EQ(errorOf([&] {
+              file.openForInput(FileName::fromText(other.file("na\xEFve.txt")));
+            }),
             kFileNotFound);
-  EXPECT_EQ(errorOf([&] { file.openForInput(other.file("d\xE9j\xE0/x.txt")); }),
-            kPathNotFound);
+  EXPECT_EQ(
+      errorOf([&] {
+        file.openForInput(FileName::fromText(other.file("d\xE9j\xE0/x.txt")));
+      }),
+      kPathNotFound);
+}
+
+// A system name is its bytes: the bytes that are not UTF-8 open their own
+// file, and stand for their Windows-1252 characters where they are shown.
+TEST(FileHandlePosixTest, ASystemNameOpensItsOwnBytes) {
+  TempDir dir;
+  writeBytes(dir.file("caf\xC3\xA9.txt"), "utf-8 name");
+  writeBytes(dir.file("caf\xE9.txt"), "raw bytes");
+  // "*", "?", "[" and "]" are characters of a POSIX file name.
+  writeBytes(dir.file("a*[b]?.txt"), "wildcards");
+  const struct {
+    std::string name;
+    std::string bytes;
+    std::string text;  // Windows-1252
+    std::string shown;
+  } kCases[] = {
+      {dir.file("caf\xE9.txt"), "raw bytes", dir.file("caf\xE9.txt"),
+       dir.file("caf\xC3\xA9.txt")},
+      {dir.file("caf\xC3\xA9.txt"), "utf-8 name", dir.file("caf\xE9.txt"),
+       dir.file("caf\xC3\xA9.txt")},
+      {dir.file("a*[b]?.txt"), "wildcards", dir.file("a*[b]?.txt"),
+       dir.file("a*[b]?.txt")},
+  };
+  for (const auto& c : kCases) {
+    const FileName name = FileName::fromSystem(c.name);
+    EXPECT_EQ(name.text(), c.text);
+    EXPECT_EQ(name.shown(), c.shown);
+    TextFile file;
+    file.openForInput(name);
+    EXPECT_EQ(file.readLine().view(), c.bytes) << c.name;
+    file.close();
+  }
+  // A sequence cut short, or a surrogate's bytes, are bytes too.
+  const FileName odd = FileName::fromSystem("\xC3(\xED\xA0\x80");
+  EXPECT_EQ(odd.text(), "\xC3(\xED\xA0\x80");
+  EXPECT_EQ(odd.shown(), "\xC3\x83(\xC3\xAD\xC2\xA0\xE2\x82\xAC");
+}
+
+// Where NAME.txt does not exist, NAME.TXT, NAME.Txt... are what Windows
+// would open: the first in byte order, and only where the exact name is
+// missing.
+TEST(FileHandlePosixTest, AListingIsFoundWithTheCaseOfTxtIgnored) {
+  TempDir dir;
+  writeBytes(dir.file("upper.TXT"), "upper");
+  writeBytes(dir.file("mixed.tXt"), "mixed");
+  writeBytes(dir.file("mixed.Txt"), "Mixed");
+  writeBytes(dir.file("both.txt"), "exact");
+  writeBytes(dir.file("both.TXT"), "upper");
+  writeBytes(dir.file("Stem.TXT"), "stem");
+  const struct {
+    std::string name;
+    std::string found;
+  } kCases[] = {
+      {dir.file("upper.txt"), dir.file("upper.TXT")},
+      {dir.file("mixed.txt"), dir.file("mixed.Txt")},
+      {dir.file("both.txt"), dir.file("both.txt")},
+      // Only the case of "txt" is ignored.
+      {dir.file("stem.txt"), dir.file("stem.txt")},
+      {dir.file("absent.txt"), dir.file("absent.txt")},
+      {dir.file("no-dir/upper.txt"), dir.file("no-dir/upper.txt")},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(findListingIgnoringCase(FileName::fromSystem(c.name)).system(),
+              c.found)
+        << c.name;
+  }
+  // Relative to the current folder too.
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  const std::string found =
+      findListingIgnoringCase(FileName::fromSystem("upper.txt")).system();
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(found, "upper.TXT");
 }
 
 // The names of the entries of `directory`.
@@ -200,7 +280,7 @@ TEST(FileHandlePosixTest, ALinkAtTheNameIsReplacedAndItsTargetUntouched) {
     const std::string targetBytes = bytesOf(target);
 
     TextFile file;
-    file.openForOutput(name);
+    file.openForOutput(FileName::fromText(name));
     file.writeItem("the report");
     file.close();
 
@@ -220,7 +300,7 @@ TEST(FileHandlePosixTest, AReplacedFileKeepsThePermissionBitsOfTheOlder) {
     writeBytes(name, "older");
     ASSERT_EQ(::chmod(name.c_str(), mode), 0);
     TextFile file;
-    file.openForOutput(name);
+    file.openForOutput(FileName::fromText(name));
     file.writeItem("newer");
     file.close();
     struct stat info;
@@ -237,7 +317,8 @@ TEST(FileHandlePosixTest, AWriteProtectedFileIsRefusedUntouched) {
   writeBytes(name, "older");
   ASSERT_EQ(::chmod(name.c_str(), 0444), 0);
   TextFile file;
-  EXPECT_EQ(errorOf([&] { file.openForOutput(name); }), kPermissionDenied);
+  EXPECT_EQ(errorOf([&] { file.openForOutput(FileName::fromText(name)); }),
+            kPermissionDenied);
   EXPECT_EQ(readBytes(name), "older");
   EXPECT_EQ(entriesOf(dir.path()), std::set<std::string>{"report.txt"});
 }
@@ -251,7 +332,7 @@ TEST(FileHandlePosixTest, AWriteProtectedFileIsRefusedUntouched) {
   limit.rlim_cur = limit.rlim_max = 4096;
   ::setrlimit(RLIMIT_FSIZE, &limit);
   TextFile file;
-  file.openForOutput(name);
+  file.openForOutput(FileName::fromText(name));
   file.writeItem(std::string(3000, 'x'));
   const int number = errorOf([&] {
     file.writeItem(std::string(3000, 'y'));
@@ -279,7 +360,7 @@ TEST(FileHandlePosixTest, ARefusedRenameRemovesTheNewFile) {
   TempDir dir;
   const std::string name = dir.file("report.txt");
   TextFile file;
-  file.openForOutput(name);
+  file.openForOutput(FileName::fromText(name));
   file.writeItem("the report");
   ASSERT_EQ(::mkdir(name.c_str(), 0755), 0);
   writeBytes(name + "/inside.txt", "kept");
@@ -293,9 +374,13 @@ TEST(FileHandlePosixTest, ADirectoryIsNeitherListingNorReport) {
   TempDir dir;
   ::mkdir(dir.file("folder.txt").c_str(), 0755);
   TextFile file;
-  EXPECT_EQ(errorOf([&] { file.openForInput(dir.file("folder.txt")); }),
+  EXPECT_EQ(errorOf([&] {
+              file.openForInput(FileName::fromText(dir.file("folder.txt")));
+            }),
             kPermissionDenied);
-  EXPECT_EQ(errorOf([&] { file.openForOutput(dir.file("folder.txt")); }),
+  EXPECT_EQ(errorOf([&] {
+              file.openForOutput(FileName::fromText(dir.file("folder.txt")));
+            }),
             kPermissionDenied);
   EXPECT_FALSE(file.isOpen());
 }
@@ -306,10 +391,12 @@ TEST(FileHandlePosixTest, AFifoListingIsRefusedWithoutWaiting) {
   ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
   const auto start = std::chrono::steady_clock::now();
   TextFile file;
-  EXPECT_EQ(errorOf([&] { file.openForInput(name); }), kPathFileAccessError);
+  EXPECT_EQ(errorOf([&] { file.openForInput(FileName::fromText(name)); }),
+            kPathFileAccessError);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   // It was put there on purpose: it is neither written into nor replaced.
-  EXPECT_EQ(errorOf([&] { file.openForOutput(name); }), kPathFileAccessError);
+  EXPECT_EQ(errorOf([&] { file.openForOutput(FileName::fromText(name)); }),
+            kPathFileAccessError);
   struct stat info;
   ASSERT_EQ(::lstat(name.c_str(), &info), 0);
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
@@ -324,7 +411,7 @@ TEST(FileHandlePosixTest, AListingCutShortWhileMappedReadsAsZerosAndSaysSo) {
   TempDir dir;
   writeBytes(dir.file("cut.txt"), content);
   TextFile file;
-  file.openForInput(dir.file("cut.txt"));
+  file.openForInput(FileName::fromText(dir.file("cut.txt")));
   const ListingText listing = file.readLine();
   file.close();
   ASSERT_EQ(listing.view().size(), content.size());
@@ -348,7 +435,7 @@ TEST(FileHandlePosixTest, ASentBusErrorReachesThePreviousAction) {
       {
         ::signal(SIGBUS, exitOnBusError);
         TextFile file;
-        file.openForInput(dir.file("sent.txt"));
+        file.openForInput(FileName::fromText(dir.file("sent.txt")));
         const ListingText listing = file.readLine();
         ::raise(SIGBUS);
       },

@@ -41,7 +41,7 @@ TEST(ReplacementFileTest, TheNameKeepsTheOlderFileUntilTheNewOneIsWhole) {
     const std::string name = dir.file("report.txt");
     if (olderExists) writeBytes(name, "the older report, longer than the new");
     const std::string before = readBytes(name);
-    ReplacementFile file = ReplacementFile::prepare(name);
+    ReplacementFile file = ReplacementFile::prepare(FileName::fromText(name));
     file.writeAll("the new report");
 
     // One more file, under a temporary name, holds what is written.
@@ -69,7 +69,7 @@ TEST(ReplacementFileTest, AFileNeverCommittedLeavesTheNameAsItWas) {
     if (olderExists) writeBytes(name, "the older report");
     const std::set<std::string> before = entriesOf(dir.path());
     {
-      ReplacementFile file = ReplacementFile::prepare(name);
+      ReplacementFile file = ReplacementFile::prepare(FileName::fromText(name));
       file.writeAll(std::string(3u << 20, 'n'));
     }
     EXPECT_EQ(entriesOf(dir.path()), before);
@@ -77,7 +77,7 @@ TEST(ReplacementFileTest, AFileNeverCommittedLeavesTheNameAsItWas) {
       EXPECT_EQ(readBytes(name), "the older report");
     }
 
-    ReplacementFile file = ReplacementFile::prepare(name);
+    ReplacementFile file = ReplacementFile::prepare(FileName::fromText(name));
     file.writeAll("x");
     file.abandon();
     file.abandon();
@@ -92,7 +92,7 @@ TEST(ReplacementFileTest, ADiscardedFileNeverTakesTheName) {
   TempDir dir;
   const std::string name = dir.file("report.txt");
   writeBytes(name, "the older report");
-  ReplacementFile file = ReplacementFile::prepare(name);
+  ReplacementFile file = ReplacementFile::prepare(FileName::fromText(name));
   file.writeAll("the new report");
   discardUnfinishedFile();
   // On Windows the file goes once its handle is closed, which the failed
@@ -104,7 +104,7 @@ TEST(ReplacementFileTest, ADiscardedFileNeverTakesTheName) {
   // The way out is free again for the next file, and a second discard with
   // nothing being written does nothing.
   discardUnfinishedFile();
-  ReplacementFile next = ReplacementFile::prepare(name);
+  ReplacementFile next = ReplacementFile::prepare(FileName::fromText(name));
   next.writeAll("the next report");
   next.commit();
   EXPECT_EQ(readBytes(name), "the next report");

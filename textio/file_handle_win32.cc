@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "textio/code_page.h"
@@ -44,10 +45,11 @@ class QuietErrors {
   UINT previous_;
 };
 
-// Converts a Windows-1252 name to UTF-16, whole: a name that is too long
-// is for the system to refuse, never for the program to cut.
-std::wstring wideNameOf(const std::string& name) {
-  const std::u16string units = convertCp1252ToUtf16(name);
+// Converts a name in the system's form (WTF-8) back to its UTF-16 units,
+// whole: a name that is too long is for the system to refuse, never for
+// the program to cut.
+std::wstring wideNameOf(std::string_view name) {
+  const std::u16string units = convertWtf8ToUtf16(name);
   return std::wstring(units.begin(), units.end());
 }
 
@@ -119,8 +121,8 @@ std::intptr_t nativeOf(HANDLE handle) {
 
 // Opens `name` exclusively; returns the handle, or raises the mapped number
 // with nothing left open.
-HANDLE openExclusive(const std::string& name, DWORD access, DWORD disposition) {
-  const std::wstring wide = wideNameOf(name);
+HANDLE openExclusive(const FileName& name, DWORD access, DWORD disposition) {
+  const std::wstring wide = wideNameOf(name.system());
   const HANDLE handle =
       ::CreateFileW(wide.c_str(), access, 0, nullptr, disposition,
                     FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -158,7 +160,7 @@ int FileHandle::releaseNative(std::intptr_t native) noexcept {
   return 0;
 }
 
-FileHandle FileHandle::openForReading(const std::string& name) {
+FileHandle FileHandle::openForReading(const FileName& name) {
   QuietErrors quiet;
   const HANDLE handle = openExclusive(name, GENERIC_READ, OPEN_EXISTING);
   if (!isDiskFile(handle)) {
@@ -170,11 +172,11 @@ FileHandle FileHandle::openForReading(const std::string& name) {
   return FileHandle(nativeOf(handle), true);
 }
 
-ReplacementFile ReplacementFile::prepare(const std::string& name) {
+ReplacementFile ReplacementFile::prepare(const FileName& name) {
   QuietErrors quiet;
-  const std::wstring wide = wideNameOf(name);
+  const std::wstring wide = wideNameOf(name.system());
   ReplacementFile file;
-  file.name_ = name;
+  file.name_ = name.system();
   // What is at the name now, the name itself and never a link's target. A
   // file is held from now on, as an older report was held while it was
   // written over; one that another program holds, or that is read-only,
@@ -204,7 +206,7 @@ ReplacementFile ReplacementFile::prepare(const std::string& name) {
   }
 
   for (unsigned attempt = 0;; ++attempt) {
-    std::string temporary = temporaryNameBeside(name, attempt);
+    std::string temporary = temporaryNameBeside(name.system(), attempt);
     const std::wstring wideTemporary = wideNameOf(temporary);
     // The name is known to the control events before the file exists; one
     // that comes meanwhile waits until it does.
@@ -312,6 +314,9 @@ void ReplacementFile::abandon() noexcept {
         std::exchange(older_.native_, FileHandle::kClosed));
   }
 }
+
+// Windows opens a name whatever the case of its letters.
+FileName findListingIgnoringCase(const FileName& name) { return name; }
 
 void discardUnfinishedFile() noexcept {
   if (!gUnfinished.beginDiscard(pauseBriefly)) return;

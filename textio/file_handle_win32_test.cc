@@ -50,13 +50,15 @@ TEST(FileHandleWin32Test, AFileHeldByAnotherHandleIsRefusedAndUntouched) {
     FileHolder holder(name);
     ASSERT_TRUE(holder.held());
     TextFile file;
-    EXPECT_EQ(errorOf([&] { file.openForInput(name); }), kPermissionDenied);
-    EXPECT_EQ(errorOf([&] { file.openForOutput(name); }), kPermissionDenied);
+    EXPECT_EQ(errorOf([&] { file.openForInput(FileName::fromText(name)); }),
+              kPermissionDenied);
+    EXPECT_EQ(errorOf([&] { file.openForOutput(FileName::fromText(name)); }),
+              kPermissionDenied);
     EXPECT_FALSE(file.isOpen());
     EXPECT_EQ(readBytes(name), "the holder's bytes");
   }
   TextFile file;
-  file.openForInput(name);
+  file.openForInput(FileName::fromText(name));
   EXPECT_EQ(file.readLine().view(), "the holder's bytes");
 }
 
@@ -65,12 +67,12 @@ TEST(FileHandleWin32Test, TheChannelHoldsItsFileExclusively) {
   const std::string name = dir.file("mine.txt");
   writeBytes(name, "x");
   TextFile file;
-  file.openForInput(name);
+  file.openForInput(FileName::fromText(name));
   EXPECT_FALSE(canBeOpenedElsewhere(name));
   file.close();
   EXPECT_TRUE(canBeOpenedElsewhere(name));
 
-  file.openForOutput(name);
+  file.openForOutput(FileName::fromText(name));
   EXPECT_FALSE(canBeOpenedElsewhere(name));
   file.close();
   EXPECT_TRUE(canBeOpenedElsewhere(name));
@@ -99,9 +101,12 @@ TEST(FileHandleWin32Test, RefusalsGiveTheirNumbers) {
   };
   for (const auto& c : kCases) {
     TextFile file;
-    EXPECT_EQ(errorOf([&] { file.openForInput(c.name); }), c.input) << c.name;
+    EXPECT_EQ(errorOf([&] { file.openForInput(FileName::fromText(c.name)); }),
+              c.input)
+        << c.name;
     EXPECT_FALSE(file.isOpen()) << c.name;
-    const int output = errorOf([&] { file.openForOutput(c.name); });
+    const int output =
+        errorOf([&] { file.openForOutput(FileName::fromText(c.name)); });
     EXPECT_EQ(output, c.output == -1 ? 0 : c.output) << c.name;
     EXPECT_EQ(file.isOpen(), c.output == -1) << c.name;
     file.close();
@@ -123,10 +128,10 @@ TEST(FileHandleWin32Test, ANameAtTheComponentLimitWorks) {
   TempDir dir;
   const std::string name = dir.file(std::string(251, 'n') + ".txt");
   TextFile file;
-  file.openForOutput(name);
+  file.openForOutput(FileName::fromText(name));
   file.writeItem("kept");
   file.close();
-  file.openForInput(name);
+  file.openForInput(FileName::fromText(name));
   EXPECT_EQ(file.readLine().view(), "kept");
   file.close();
 }
@@ -156,7 +161,7 @@ TEST(FileHandleWin32Test, APathPastMaxPathWorksWhereTheSystemAllowsIt) {
   ASSERT_GT(name.size(), 300u);
   TextFile file;
   const int written = errorOf([&] {
-    file.openForOutput(name);
+    file.openForOutput(FileName::fromText(name));
     file.writeItem("far away");
     file.close();
   });
@@ -165,7 +170,7 @@ TEST(FileHandleWin32Test, APathPastMaxPathWorksWhereTheSystemAllowsIt) {
     return;
   }
   EXPECT_EQ(written, 0);
-  file.openForInput(name);
+  file.openForInput(FileName::fromText(name));
   EXPECT_EQ(file.readLine().view(), "far away");
   file.close();
 }
@@ -187,8 +192,10 @@ TEST(FileHandleWin32Test, APathPastTheSystemsLimitIsRefusedWith75) {
   const std::string name = deepest + "\\" + std::string(200, 'n') + ".txt";
   ASSERT_GT(name.size(), 4095u);
   TextFile file;
-  EXPECT_EQ(errorOf([&] { file.openForInput(name); }), kPathFileAccessError);
-  EXPECT_EQ(errorOf([&] { file.openForOutput(name); }), kPathFileAccessError);
+  EXPECT_EQ(errorOf([&] { file.openForInput(FileName::fromText(name)); }),
+            kPathFileAccessError);
+  EXPECT_EQ(errorOf([&] { file.openForOutput(FileName::fromText(name)); }),
+            kPathFileAccessError);
   EXPECT_FALSE(file.isOpen());
 }
 
@@ -197,7 +204,7 @@ TEST(FileHandleWin32Test, OutputEmptiesAnOlderLongerFile) {
   const std::string name = dir.file("report.txt");
   writeBytes(name, std::string(5000, 'o'));
   TextFile file;
-  file.openForOutput(name);
+  file.openForOutput(FileName::fromText(name));
   file.writeItem("new");
   file.endLine();
   file.close();
@@ -212,7 +219,7 @@ TEST(FileHandleWin32Test, AListingIsReadNotMapped) {
   const std::string name = dir.file("listing.txt");
   writeBytes(name, std::string(3u << 20, 'x'));
   TextFile file;
-  file.openForInput(name);
+  file.openForInput(FileName::fromText(name));
   const ListingText text = file.readLine();
   file.close();
   const HANDLE other =
@@ -228,9 +235,11 @@ TEST(FileHandleWin32Test, AListingIsReadNotMapped) {
 // never replaced.
 TEST(FileHandleWin32Test, ADeviceIsNeitherListingNorReport) {
   TextFile file;
-  EXPECT_EQ(errorOf([&] { file.openForInput("NUL"); }), kPathFileAccessError);
+  EXPECT_EQ(errorOf([&] { file.openForInput(FileName::fromText("NUL")); }),
+            kPathFileAccessError);
   EXPECT_FALSE(file.isOpen());
-  EXPECT_EQ(errorOf([&] { file.openForOutput("NUL"); }), kPathFileAccessError);
+  EXPECT_EQ(errorOf([&] { file.openForOutput(FileName::fromText("NUL")); }),
+            kPathFileAccessError);
   EXPECT_FALSE(file.isOpen());
 }
 
@@ -249,7 +258,8 @@ TEST(FileHandleWin32Test, AReadOnlyFileIsRefusedUntouched) {
     GTEST_SKIP() << "this user writes read-only files";
   }
   TextFile file;
-  EXPECT_EQ(errorOf([&] { file.openForOutput(name); }), kPermissionDenied);
+  EXPECT_EQ(errorOf([&] { file.openForOutput(FileName::fromText(name)); }),
+            kPermissionDenied);
   ::SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(readBytes(name), "older");
 }
@@ -260,7 +270,7 @@ TEST(FileHandleWin32Test, TheNewFileIsOpenToNoOneElseUntilItTakesItsName) {
   TempDir dir;
   const std::string name = dir.file("report.txt");
   TextFile file;
-  file.openForOutput(name);
+  file.openForOutput(FileName::fromText(name));
   file.writeItem("the report");
   WIN32_FIND_DATAA found;
   const HANDLE search =

@@ -1,7 +1,8 @@
 // This process's standard output and standard error, as the byte sinks
 // that the command line writes its UTF-8 text to. A write that fails (the
 // reader has gone, the disk is full) is dropped, and so is every later
-// one; it never ends the process.
+// one; it never ends the process, and each says that it failed. Each
+// writeBytes is one write of the system where the stream takes it whole.
 #ifndef LISTVARS_TEXTIO_STANDARD_STREAMS_H_
 #define LISTVARS_TEXTIO_STANDARD_STREAMS_H_
 

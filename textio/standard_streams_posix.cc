@@ -18,8 +18,9 @@ class DescriptorSink final : public ByteSink {
     std::signal(SIGPIPE, SIG_IGN);
   }
 
-  void writeBytes(std::string_view bytes) override {
+  bool writeBytes(std::string_view bytes) override {
     if (!broken_ && !writeAllToDescriptor(fd_, bytes)) broken_ = true;
+    return !broken_;
   }
 
  private:

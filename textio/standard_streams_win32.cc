@@ -27,12 +27,13 @@ class HandleSink final : public ByteSink {
     isConsole_ = !broken_ && ::GetConsoleMode(handle_, &mode);
   }
 
-  void writeBytes(std::string_view bytes) override {
+  bool writeBytes(std::string_view bytes) override {
     if (isConsole_) {
       writeToConsole(bytes);
     } else {
       writeToFile(bytes);
     }
+    return !broken_;
   }
 
  private:

@@ -22,7 +22,16 @@ StreamConsole::StreamConsole(ByteSource& input, ByteSink& output,
 
 void StreamConsole::printItem(std::string_view text) {
   if (text.empty()) return;
-  output_.writeBytes(convertCp1252ToUtf8(text));
+  std::string shown;
+  shown.reserve(text.size() + text.size() / 4);
+  for (char byte : text) {
+    const char32_t ch = decodeCp1252(static_cast<unsigned char>(byte));
+    // A control character would act on a terminal that shows the stream:
+    // it is shown, not obeyed.
+    const bool control = ch < 0x20 || (ch >= 0x7F && ch <= 0x9F);
+    appendUtf8(control ? U'?' : ch, shown);
+  }
+  output_.writeBytes(shown);
 }
 
 void StreamConsole::endLine() { output_.writeBytes("\n"); }

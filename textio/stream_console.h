@@ -22,9 +22,10 @@ class ByteSink {
  public:
   virtual ~ByteSink() = default;
 
-  // Writes `bytes`, or as much of them as the destination takes. Failures
-  // are not reported.
-  virtual void writeBytes(std::string_view bytes) = 0;
+  // Writes `bytes`, or as much of them as the destination takes. Returns
+  // whether all of them were written; after a failure, the later writes
+  // may be dropped.
+  virtual bool writeBytes(std::string_view bytes) = 0;
 };
 
 class StreamConsole : public ConsoleText {
@@ -36,7 +37,8 @@ class StreamConsole : public ConsoleText {
   StreamConsole(ByteSource& input, ByteSink& output,
                 const HighHalf& fallback = cp1252HighHalf());
 
-  // Writes `text` (Windows-1252) as UTF-8.
+  // Writes `text` (Windows-1252) as UTF-8, a control character (C0, DEL
+  // and C1, as the code page's undefined bytes are) as "?".
   void printItem(std::string_view text) override;
 
   // Writes "\n".

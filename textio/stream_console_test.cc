@@ -193,6 +193,16 @@ TEST(StreamConsoleTest, WritesUtf8Lines) {
   EXPECT_EQ(output.written, "Fichier non-trouv\xC3\xA9 : \xE2\x82\xAC\n\n");
 }
 
+// A name on a terminal is shown, never obeyed: C0 controls, DEL and the
+// C1 controls that Windows-1252's undefined bytes stand for are "?".
+TEST(StreamConsoleTest, ShowsControlCharactersAsQuestionMarks) {
+  StringSource input("");
+  StringSink output;
+  StreamConsole console(input, output);
+  console.printItem("\x1B[2J\x07\t\n\r\x7F\x81\x9D\x80\x9C\xA0~");
+  EXPECT_EQ(output.written, "?[2J???????\xE2\x82\xAC\xC5\x93\xC2\xA0~");
+}
+
 TEST(StreamConsoleTest, WaitTakesOneByte) {
   const struct {
     const char* input;

@@ -40,11 +40,9 @@ ListingText convertedListing(std::string_view bytes, ByteOrder order) {
 
 }  // namespace
 
-void TextFile::checkNameAndState(std::string_view name) const {
+void TextFile::checkNameAndState(const FileName& name) const {
   if (isOpen()) throw RunError(kChannelAlreadyOpen);
-  if (name.empty() || name.find_first_of("*?") != std::string_view::npos) {
-    throw RunError(kBadFileName);
-  }
+  if (name.empty()) throw RunError(kBadFileName);
 }
 
 void TextFile::requireMode(Mode mode) const {
@@ -52,24 +50,26 @@ void TextFile::requireMode(Mode mode) const {
   if (mode_ != mode) throw RunError(kWrongFileMode);
 }
 
-void TextFile::openForInput(std::string_view name) {
+void TextFile::openForInput(const FileName& name) {
   checkNameAndState(name);
-  handle_ = FileHandle::openForReading(std::string(name));
+  handle_ = FileHandle::openForReading(name);
   mode_ = Mode::kInput;
   atMark_ = false;
 }
 
-void TextFile::prepareOutput(std::string_view name) {
+void TextFile::prepareOutput(const FileName& name) {
   checkNameAndState(name);
   output_ = ReplacementFile();
   outputName_.clear();
-  output_ = ReplacementFile::prepare(std::string(name));
-  outputName_ = name;
+  output_ = ReplacementFile::prepare(name);
+  outputName_ = name.system();
 }
 
-void TextFile::openForOutput(std::string_view name) {
+void TextFile::openForOutput(const FileName& name) {
   checkNameAndState(name);
-  if (!(output_.isOpen() && outputName_ == name)) prepareOutput(name);
+  if (!(output_.isOpen() && outputName_ == name.system())) {
+    prepareOutput(name);
+  }
   mode_ = Mode::kOutput;
   pending_.clear();
 }

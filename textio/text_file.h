@@ -66,23 +66,24 @@ class TextFile {
   ~TextFile() = default;
 
   // Opens an existing file for reading. Raises 55 when the channel is
-  // already open, 64 for an empty name or one holding "*" or "?" (before
-  // the system is asked), and the system's mapped number otherwise.
-  void openForInput(std::string_view name);
+  // already open, 64 for an empty name (before the system is asked), and
+  // the system's mapped number otherwise. The name is taken as it is: the
+  // rules of a typed name (no "*" or "?") are the dialogue's.
+  void openForInput(const FileName& name);
 
   // Makes ready to write `name`, so that what would refuse it does so now,
   // before the long work: a new file is created beside it, and an older
   // file at `name` is held. The channel stays closed; openForOutput with
   // the same name then writes that file. Raises what openForOutput raises.
   // A file prepared and never opened is removed by abandon.
-  void prepareOutput(std::string_view name);
+  void prepareOutput(const FileName& name);
 
   // Opens `name` for writing: a new file, which takes the name at close and
   // replaces what was there then, a link included (never its target). The
   // same failures as openForInput, and those of ReplacementFile::prepare
   // (70 for an older file that another process holds, or that is
   // write-protected, or a folder; 75 a FIFO, device or socket).
-  void openForOutput(std::string_view name);
+  void openForOutput(const FileName& name);
 
   // Returns the rest of the input file up to, not including, the first byte
   // 26 (the end-of-file mark); nothing after the mark is read. CR and LF
@@ -123,13 +124,13 @@ class TextFile {
  private:
   enum class Mode { kClosed, kInput, kOutput };
 
-  void checkNameAndState(std::string_view name) const;
+  void checkNameAndState(const FileName& name) const;
   void requireMode(Mode mode) const;
   void flush();
 
   FileHandle handle_;       // the input
   ReplacementFile output_;  // the output, or the prepared one
-  std::string outputName_;  // the name that output_ replaces
+  std::string outputName_;  // the name that output_ replaces, system form
   Mode mode_ = Mode::kClosed;
   std::string pending_;  // output gathered for the next write
   bool atMark_ = false;  // input stands at an end-of-file mark

@@ -35,7 +35,7 @@ TEST(TextFileTest, ReadsTheWholeFileUpToTheEndOfFileMark) {
   for (const auto& c : kCases) {
     writeBytes(dir.file("listing.txt"), c.content);
     TextFile file;
-    file.openForInput(dir.file("listing.txt"));
+    file.openForInput(FileName::fromText(dir.file("listing.txt")));
     std::string text;
     const int error =
         errorOf([&] { text = std::string(file.readLine().view()); });
@@ -78,7 +78,7 @@ TEST(TextFileTest, ConvertsAFileInUtf16) {
       }
       writeBytes(dir.file("listing.txt"), content);
       TextFile file;
-      file.openForInput(dir.file("listing.txt"));
+      file.openForInput(FileName::fromText(dir.file("listing.txt")));
       std::string text;
       std::size_t fileBytes = 0;
       const int error = errorOf([&] {
@@ -108,7 +108,7 @@ TEST(TextFileTest, ReadsWhatOnlyLooksLikeAMarkAsItIs) {
     TempDir dir;
     writeBytes(dir.file("listing.txt"), content);
     TextFile file;
-    file.openForInput(dir.file("listing.txt"));
+    file.openForInput(FileName::fromText(dir.file("listing.txt")));
     const ListingText listing = file.readLine();
     EXPECT_EQ(listing.view(), content) << shownBytes(content);
     EXPECT_EQ(listing.fileBytes(), content.size()) << shownBytes(content);
@@ -123,7 +123,7 @@ TEST(TextFileTest, ReadsALargeFileWhole) {
   TempDir dir;
   writeBytes(dir.file("big.txt"), content + "\x1a" + "tail");
   TextFile file;
-  file.openForInput(dir.file("big.txt"));
+  file.openForInput(FileName::fromText(dir.file("big.txt")));
   EXPECT_EQ(file.readLine().view(), content);
   // The mark stays at the read position.
   EXPECT_EQ(errorOf([&] { file.readLine(); }), kInputPastEnd);
@@ -139,7 +139,7 @@ TEST(TextFileTest, GivenBackPagesReadAsBefore) {
   TempDir dir;
   writeBytes(dir.file("big.txt"), content);
   TextFile file;
-  file.openForInput(dir.file("big.txt"));
+  file.openForInput(FileName::fromText(dir.file("big.txt")));
   const ListingText listing = file.readLine();
   file.close();
   listing.release(0, 2u << 20);
@@ -161,31 +161,27 @@ TEST(TextFileTest, MissingFileAndMissingDirectoryDiffer) {
   };
   for (const auto& c : kCases) {
     TextFile file;
-    EXPECT_EQ(errorOf([&] { file.openForInput(c.name); }), c.expected)
+    EXPECT_EQ(errorOf([&] { file.openForInput(FileName::fromText(c.name)); }),
+              c.expected)
         << c.name;
     EXPECT_FALSE(file.isOpen());
   }
   TextFile file;
-  EXPECT_EQ(errorOf([&] { file.openForOutput(dir.file("no-such-dir/r.txt")); }),
-            kPathNotFound);
+  EXPECT_EQ(
+      errorOf([&] {
+        file.openForOutput(FileName::fromText(dir.file("no-such-dir/r.txt")));
+      }),
+      kPathNotFound);
 }
 
-TEST(TextFileTest, WildcardsAndEmptyNamesAreRefusedBeforeTheSystemIsAsked) {
-  TempDir dir;
-  // Even files that exist under these names are not touched.
-  for (const char* name : {"a*.txt", "a?.txt"}) {
-    writeBytes(dir.file(name), "old");
-    // Windows takes no such names: there the file does not exist at all.
-    const std::string before = readBytes(dir.file(name));
-    TextFile file;
-    EXPECT_EQ(errorOf([&] { file.openForInput(dir.file(name)); }),
-              kBadFileName);
-    EXPECT_EQ(errorOf([&] { file.openForOutput(dir.file(name)); }),
-              kBadFileName);
-    EXPECT_EQ(readBytes(dir.file(name)), before);
-  }
+// The rules of a typed name (no "*" or "?") are the dialogue's: the
+// channel takes a name as it is given, and refuses only an empty one.
+TEST(TextFileTest, AnEmptyNameIsRefusedBeforeTheSystemIsAsked) {
   TextFile file;
-  EXPECT_EQ(errorOf([&] { file.openForInput(""); }), kBadFileName);
+  EXPECT_EQ(errorOf([&] { file.openForInput(FileName()); }), kBadFileName);
+  EXPECT_EQ(errorOf([&] { file.openForOutput(FileName::fromText("")); }),
+            kBadFileName);
+  EXPECT_FALSE(file.isOpen());
 }
 
 TEST(TextFileTest, ChannelStateErrors) {
@@ -197,16 +193,20 @@ TEST(TextFileTest, ChannelStateErrors) {
   EXPECT_EQ(errorOf([&] { file.endLine(); }), kChannelNotOpen);
   EXPECT_EQ(errorOf([&] { file.close(); }), 0);
 
-  file.openForInput(dir.file("in.txt"));
+  file.openForInput(FileName::fromText(dir.file("in.txt")));
   EXPECT_EQ(errorOf([&] { file.writeItem("x"); }), kWrongFileMode);
   EXPECT_EQ(errorOf([&] { file.endLine(); }), kWrongFileMode);
-  EXPECT_EQ(errorOf([&] { file.openForInput(dir.file("in.txt")); }),
+  EXPECT_EQ(errorOf([&] {
+              file.openForInput(FileName::fromText(dir.file("in.txt")));
+            }),
             kChannelAlreadyOpen);
   file.close();
 
-  file.openForOutput(dir.file("out.txt"));
+  file.openForOutput(FileName::fromText(dir.file("out.txt")));
   EXPECT_EQ(errorOf([&] { file.readLine(); }), kWrongFileMode);
-  EXPECT_EQ(errorOf([&] { file.openForOutput(dir.file("out.txt")); }),
+  EXPECT_EQ(errorOf([&] {
+              file.openForOutput(FileName::fromText(dir.file("out.txt")));
+            }),
             kChannelAlreadyOpen);
   file.close();
   EXPECT_FALSE(file.isOpen());
@@ -217,7 +217,7 @@ TEST(TextFileTest, WritesBytesUnchangedAndLeavesNoOldTail) {
   const std::string name = dir.file("report.txt");
   writeBytes(name, std::string(5000, 'o'));
   TextFile file;
-  file.openForOutput(name);
+  file.openForOutput(FileName::fromText(name));
   file.writeItem("A\xE9\n");
   file.writeItem("");
   file.printNumber(3, 15);
@@ -235,7 +235,7 @@ TEST(TextFileTest, WritesOutputLargerThanOneBlock) {
     if (oldSize > 0) writeBytes(name, std::string(oldSize, 'o'));
     std::string expected;
     TextFile file;
-    file.openForOutput(name);
+    file.openForOutput(FileName::fromText(name));
     for (int i = 0; i < 3000; ++i) {
       const std::string line(1000, static_cast<char>('a' + i % 26));
       file.writeItem(line);
@@ -251,8 +251,10 @@ TEST(TextFileTest, AFileNameTooLongForTheSystemIsRefused) {
   TempDir dir;
   TextFile file;
   const std::string name = dir.file(std::string(300, 'n') + ".txt");
-  EXPECT_EQ(errorOf([&] { file.openForInput(name); }), kPathFileAccessError);
-  EXPECT_EQ(errorOf([&] { file.openForOutput(name); }), kPathFileAccessError);
+  EXPECT_EQ(errorOf([&] { file.openForInput(FileName::fromText(name)); }),
+            kPathFileAccessError);
+  EXPECT_EQ(errorOf([&] { file.openForOutput(FileName::fromText(name)); }),
+            kPathFileAccessError);
 }
 
 }  // namespace
