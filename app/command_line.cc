@@ -4,8 +4,8 @@
 
 #include "app/error_messages.h"
 #include "app/main_dialogue.h"
-#include "textio/code_page.h"
-#include "textio/text_file.h"
+#include "files/text_file.h"
+#include "text/code_page.h"
 
 #ifndef LISTVARS_VERSION
 #error "LISTVARS_VERSION must give the program's version"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/listing_run.h"
-#include "textio/stream_console.h"
+#include "console/stream_console.h"
 
 namespace listvars {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/main_dialogue.h"
+#include "files/run_error.h"
 #include "tests/string_sink.h"
 #include "tests/temp_dir.h"
-#include "textio/run_error.h"
 
 namespace listvars {
 namespace {

@@ -1,6 +1,6 @@
 #include "app/error_messages.h"
 
-#include "textio/run_error.h"
+#include "files/run_error.h"
 
 namespace listvars {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "listing/listing_scanner.h"
 #include "report/csv_writer.h"
-#include "report/report_writer.h"
-#include "report/usage_table.h"
-#include "scan/listing_scanner.h"
-#include "textio/text.h"
+#include "report/text_writer.h"
+#include "table/usage_table.h"
+#include "text/number_text.h"
 
 namespace listvars {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/listing_run.h"
-#include "textio/run_error.h"
+#include "files/run_error.h"
 
 namespace listvars {
 namespace {

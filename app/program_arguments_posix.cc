@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "app/program_arguments.h"
-#include "textio/code_page.h"
+#include "text/code_page.h"
 
 namespace listvars {
 

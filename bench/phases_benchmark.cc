@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "bench/listing_generator.h"
-#include "report/report_writer.h"
-#include "report/usage_table.h"
-#include "scan/listing_scanner.h"
-#include "textio/console.h"
-#include "textio/text_file.h"
+#include "console/console.h"
+#include "files/text_file.h"
+#include "listing/listing_scanner.h"
+#include "report/text_writer.h"
+#include "table/usage_table.h"
 
 namespace listvars {
 namespace {

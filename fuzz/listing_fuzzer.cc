@@ -29,17 +29,17 @@
 #include <string_view>
 #include <vector>
 
-#include "report/report_writer.h"
-#include "report/usage_table.h"
-#include "scan/listing_scanner.h"
+#include "files/run_error.h"
+#include "files/text_file.h"
+#include "listing/listing_scanner.h"
+#include "report/text_writer.h"
+#include "table/usage_table.h"
 #include "tests/key_texts.h"
 #include "tests/reference_report.h"
 #include "tests/reference_scanner.h"
 #include "tests/scripted_console.h"
 #include "tests/shown_bytes.h"
 #include "tests/text_operations.h"
-#include "textio/run_error.h"
-#include "textio/text_file.h"
 
 namespace listvars {
 namespace {

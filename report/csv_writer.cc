@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "report/report_writer.h"
-#include "textio/code_page.h"
+#include "report/text_writer.h"
+#include "text/code_page.h"
 
 namespace listvars {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "report/usage_table.h"
-#include "textio/console.h"
-#include "textio/text_file.h"
+#include "console/console.h"
+#include "files/text_file.h"
+#include "table/usage_table.h"
 
 namespace listvars {
 

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "report/usage_table.h"
+#include "files/run_error.h"
+#include "files/text_file.h"
+#include "table/usage_table.h"
 #include "tests/error_of.h"
 #include "tests/scripted_console.h"
 #include "tests/temp_dir.h"
-#include "textio/run_error.h"
-#include "textio/text_file.h"
 
 namespace listvars {
 namespace {

@@ -26,7 +26,7 @@
 #include "bench/listing_generator.h"
 #include "tests/measured_run.h"
 #include "tests/temp_dir.h"
-#include "textio/text.h"
+#include "text/number_text.h"
 
 namespace listvars {
 namespace {
