@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "app/error_messages.h"
+#include "app/console_texts.h"
 #include "app/main_dialogue.h"
 #include "files/text_file.h"
 #include "text/code_page.h"

@@ -1,4 +1,4 @@
-#include "app/error_messages.h"
+#include "app/console_texts.h"
 
 #include "files/run_error.h"
 

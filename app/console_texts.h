@@ -2,8 +2,8 @@
 // for each number, which the error line of a listing shows after the name
 // of the file whose operation failed. The dialogue keeps its own messages
 // (errorMessageOf).
-#ifndef LISTVARS_APP_ERROR_MESSAGES_H_
-#define LISTVARS_APP_ERROR_MESSAGES_H_
+#ifndef LISTVARS_APP_CONSOLE_TEXTS_H_
+#define LISTVARS_APP_CONSOLE_TEXTS_H_
 
 #include <string>
 #include <string_view>
@@ -23,4 +23,4 @@ std::string errorLineOf(std::string_view fileName, int number);
 
 }  // namespace listvars
 
-#endif  // LISTVARS_APP_ERROR_MESSAGES_H_
+#endif  // LISTVARS_APP_CONSOLE_TEXTS_H_
