@@ -7,79 +7,8 @@
 #include "files/text_file.h"
 #include "text/code_page.h"
 
-#ifndef LISTVARS_VERSION
-#error "LISTVARS_VERSION must give the program's version"
-#endif
-
 namespace listvars {
 namespace {
-
-// The texts of this file are UTF-8, as this source file is: they go to
-// standard output and standard error as they are.
-constexpr std::string_view kUsage =
-    "Usage : listvars [--csv] [--] NOM...\n"
-    "        listvars\n"
-    "        listvars --help | -h\n"
-    "        listvars --version | -V\n"
-    "\n"
-    "Sans argument, listvars demande le nom d'un listing, écrit son rapport "
-    "et\n"
-    "attend une touche avant de finir.\n"
-    "\n"
-    "Avec un ou plusieurs NOM, listvars traite chaque listing à son tour, "
-    "sans\n"
-    "rien demander ni attendre, et ne lit jamais l'entrée standard. NOM est "
-    "le\n"
-    "chemin du listing, avec ou sans son extension .txt. Le rapport est écrit "
-    "à\n"
-    "côté du listing, sous le nom « NOM-Liste Variables.txt ». Pour chaque\n"
-    "listing, la sortie standard reçoit les lignes du dialogue : la taille, "
-    "le\n"
-    "nombre de TRANSLATOR, le nombre de variables et le nom du rapport. Un\n"
-    "listing en erreur donne une ligne sur la sortie d'erreur,\n"
-    "« listvars: <fichier>: <ce qui ne va pas> (erreur <numéro>) », où le\n"
-    "fichier est celui qui a échoué, le listing ou le rapport, et les "
-    "suivants\n"
-    "sont traités quand même. Un NOM dont le fichier est un rapport de "
-    "listvars\n"
-    "(« -Liste Variables.txt » ou « -Liste Variables.csv ») est ignoré.\n"
-    "Le rapport ne remplace l'ancien qu'une fois complet : une exécution qui\n"
-    "échoue ou qui est interrompue laisse l'ancien rapport tel quel.\n"
-    "\n"
-    "Options :\n"
-    "  --csv          écrit le rapport dans « NOM-Liste Variables.csv » : "
-    "UTF-8\n"
-    "                 avec marque d'ordre des octets, champs séparés par « ; "
-    "»,\n"
-    "                 lignes terminées par CR LF ; une ligne d'en-tête\n"
-    "                 « Variable;Translator », puis une ligne par couple, "
-    "dans\n"
-    "                 l'ordre alphabétique des variables. Un champ qui "
-    "contient\n"
-    "                 « ; », un guillemet ou un caractère de contrôle, ou qui\n"
-    "                 commence ou finit par une espace, est mis entre "
-    "guillemets\n"
-    "                 et ses guillemets sont doublés.\n"
-    "  --             les arguments suivants sont des NOM, même s'ils "
-    "commencent\n"
-    "                 par « - ».\n"
-    "  -h, --help     affiche cette aide.\n"
-    "  -V, --version  affiche la version.\n"
-    "\n"
-    "Codes de sortie :\n"
-    "  0    chaque listing a donné son rapport\n"
-    "  1    au moins un listing a échoué\n"
-    "  2    mauvais usage : option inconnue, ou aucun NOM\n"
-    "  255  erreur fatale\n";
-
-constexpr std::string_view kUsageLine =
-    "Usage : listvars [--csv] [--] NOM...\n";
-constexpr std::string_view kHelpHint =
-    "Essayez « listvars --help » pour en savoir plus.\n";
-constexpr std::string_view kProgramPrefix = "listvars: ";
-constexpr std::string_view kUnknownOption = "option inconnue : ";
-constexpr std::string_view kNoName = "aucun NOM de listing";
-constexpr std::string_view kReportSkipped = ": rapport de listvars, ignoré\n";
 
 constexpr std::u32string_view kListingSuffix = U".txt";
 
@@ -207,7 +136,7 @@ int runCommand(const CommandPlan& plan, ByteSink& output, ByteSink& errors) {
       output.writeBytes(kUsage);
       return kExitDone;
     case CommandKind::kVersion:
-      output.writeBytes("listvars " LISTVARS_VERSION "\n");
+      output.writeBytes(versionLine());
       return kExitDone;
     case CommandKind::kListings:
       return runListings(plan, output, errors);

@@ -1,11 +1,36 @@
 #include "app/console_texts.h"
 
 #include "files/run_error.h"
+#include "text/number_text.h"
 
+#ifndef LISTVARS_VERSION
+#error "LISTVARS_VERSION must give the program's version"
+#endif
+
+// This file is UTF-8, as the command line's texts are; see the header for
+// the dialogue's.
 namespace listvars {
 namespace {
 
-// This file is UTF-8, as its texts are.
+// The dialogue's texts, in Windows-1252.
+constexpr std::string_view kSizeEquals = " =";
+constexpr std::string_view kSizeUnit = " bytes.";
+constexpr std::string_view kCountLine = "Nombre de TRANSLATOR = ";
+constexpr std::string_view kUsedCountPrefix =
+    "Nbre variables utilis\xE9"
+    "es : ";
+constexpr std::string_view kReportNamePrefix = "liste des variables dans : ";
+constexpr std::string_view kNotFoundMessage =
+    "Fichier non-trouv\xE9"
+    " :inexistant ou mal orthographi\xE9. ";
+constexpr std::string_view kPathMessage =
+    "Chemin d'acc\xE8"
+    "s au fichier incorrect !";
+constexpr std::string_view kErrorPrefix = "Erreur : ";
+
+// The command line's texts, in UTF-8.
+constexpr std::string_view kVersionLine = "listvars " LISTVARS_VERSION "\n";
+// What went wrong, for each error number.
 constexpr struct {
   int number;
   std::string_view description;
@@ -42,6 +67,39 @@ constexpr std::string_view kUnknown = "erreur inattendue";
 
 }  // namespace
 
+void printSizeLine(ConsoleText& console, std::string_view listingFileName,
+                   std::size_t fileBytes) {
+  console.printItem(listingFileName);
+  console.printItem(kSizeEquals);
+  console.printNumber(static_cast<float>(fileBytes), kSingleDigits);
+  console.printItem(kSizeUnit);
+  console.endLine();
+}
+
+void printTranslatorCount(ConsoleText& console, std::size_t count) {
+  console.printItem(kCountLine);
+  console.printNumber(static_cast<float>(count), kSingleDigits);
+  console.endLine();
+}
+
+void printReportSummary(ConsoleText& console, std::size_t lines,
+                        std::string_view reportFileName) {
+  console.printItem(kUsedCountPrefix);
+  console.printNumber(static_cast<double>(lines), kIntegerDigits);
+  console.endLine();
+  console.printItem(kReportNamePrefix);
+  console.printItem(reportFileName);
+  console.endLine();
+}
+
+std::string errorMessageOf(int number) {
+  if (number == kFileNotFound) return std::string(kNotFoundMessage);
+  if (number == kPathNotFound) return std::string(kPathMessage);
+  return std::string(kErrorPrefix) + numberText(number, kIntegerDigits);
+}
+
+std::string_view versionLine() { return kVersionLine; }
+
 std::string_view errorDescriptionOf(int number) {
   for (const auto& entry : kDescriptions) {
     if (entry.number == number) return entry.description;
@@ -50,7 +108,7 @@ std::string_view errorDescriptionOf(int number) {
 }
 
 std::string errorLineOf(std::string_view fileName, int number) {
-  return "listvars: " + std::string(fileName) + ": " +
+  return std::string(kProgramPrefix) + std::string(fileName) + ": " +
          std::string(errorDescriptionOf(number)) + " (erreur " +
          std::to_string(number) + ")\n";
 }

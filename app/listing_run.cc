@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "app/console_texts.h"
 #include "listing/listing_scanner.h"
 #include "report/csv_writer.h"
 #include "report/text_writer.h"
 #include "table/usage_table.h"
-#include "text/number_text.h"
 
 namespace listvars {
 namespace {
@@ -14,17 +14,6 @@ namespace {
 constexpr std::string_view kListingSuffix = ".txt";
 constexpr std::string_view kTextReportSuffix = "-Liste Variables.txt";
 constexpr std::string_view kCsvReportSuffix = "-Liste Variables.csv";
-
-// The console texts, in Windows-1252.
-constexpr std::string_view kSizeEquals = " =";
-constexpr std::string_view kSizeUnit = " bytes.";
-constexpr std::string_view kNotFoundMessage =
-    "Fichier non-trouv\xE9"
-    " :inexistant ou mal orthographi\xE9. ";
-constexpr std::string_view kPathMessage =
-    "Chemin d'acc\xE8"
-    "s au fichier incorrect !";
-constexpr std::string_view kErrorPrefix = "Erreur : ";
 
 }  // namespace
 
@@ -71,13 +60,9 @@ void processListing(std::string_view typedName, ReportForm form,
   ListingText listing = file.readLine();
   file.close();
 
-  console.printItem(listingFileName);
-  console.printItem(kSizeEquals);
   // The bytes of the file that the text was read from, also where it was
   // converted from UTF-16.
-  console.printNumber(static_cast<float>(listing.fileBytes()), kSingleDigits);
-  console.printItem(kSizeUnit);
-  console.endLine();
+  printSizeLine(console, listingFileName, listing.fileBytes());
 
   // A report that another program holds, or that could not be written for
   // any other reason, is refused now rather than after the long work.
@@ -85,7 +70,11 @@ void processListing(std::string_view typedName, ReportForm form,
   file.prepareOutput(reportFileName);
   at = RunFile::kListing;
 
-  scanListing(listing, table, console);
+  {
+    ListingScan scan(listing);
+    printTranslatorCount(console, scan.translatorCount());
+    scan.appendRowsTo(table);
+  }
   // A listing cut short by another program while it was scanned gave zero
   // bytes for what it lost: no report is written from it.
   if (!listing.intact()) throw RunError(kDiskMediaError);
@@ -94,17 +83,11 @@ void processListing(std::string_view typedName, ReportForm form,
   listing = ListingText();
   table.consolidate();
   at = RunFile::kReport;
-  if (form == ReportForm::kCsv) {
-    writeCsvReport(reportFileName, table, file, console);
-  } else {
-    writeReport(listingFileName, reportFileName, table, file, console);
-  }
-}
-
-std::string errorMessageOf(int number) {
-  if (number == kFileNotFound) return std::string(kNotFoundMessage);
-  if (number == kPathNotFound) return std::string(kPathMessage);
-  return std::string(kErrorPrefix) + numberText(number, kIntegerDigits);
+  const std::size_t lines =
+      form == ReportForm::kCsv
+          ? writeCsvReport(reportFileName, table, file)
+          : writeTextReport(listingFileName, reportFileName, table, file);
+  printReportSummary(console, lines, reportFileName);
 }
 
 }  // namespace listvars

@@ -48,21 +48,16 @@ enum class RunFile { kListing, kReport };
 
 // Reads the listing named by `typedName` through `file`, prints its size
 // line, makes the report ready (so that a report that cannot be written is
-// refused before the long work), scans the listing (which prints the count
-// line), consolidates its rows and writes the report in `form`, which
-// prints the two summary lines. The report replaces an older one only once
-// it is whole. An empty `typedName` raises 64 before any file is touched.
+// refused before the long work), finds the translators and prints the
+// count line, scans them, consolidates their rows, writes the report in
+// `form` and prints the two summary lines. The report replaces an older
+// one only once it is whole. An empty `typedName` raises 64 before any
+// file is touched.
 // A failure raises RunError (or std::bad_alloc or std::length_error) and
 // abandons the run, with `at` telling which file the run was working on;
 // what it left open or prepared stays on `file`, for file.abandon().
 void processListing(std::string_view typedName, ReportForm form,
                     ConsoleText& console, TextFile& file, RunFile& at);
-
-// Returns the console message for the handled error `number`, in
-// Windows-1252, without the lines around it: the "not found" text for 53,
-// the "wrong path" text for 76, and "Erreur : " with the number for every
-// other one.
-std::string errorMessageOf(int number);
 
 // Runs `phases()` and returns 0 when it ends normally, or the number of
 // the failure that ended it: the RunError's number, or 7 (out of memory)

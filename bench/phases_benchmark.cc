@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "bench/listing_generator.h"
-#include "console/console.h"
 #include "files/text_file.h"
 #include "listing/listing_scanner.h"
 #include "report/text_writer.h"
@@ -33,15 +32,6 @@ namespace {
 
 constexpr std::uint64_t kSeed = 2024;
 constexpr std::int64_t kMegabyte = 1000 * 1000;
-
-// A console that forgets everything.
-class SilentConsole : public ConsoleText {
- public:
-  void printItem(std::string_view) override {}
-  void endLine() override {}
-  std::string inputField() override { return std::string(); }
-  void waitForKey() override {}
-};
 
 // Labels start again after this many translators in the listings of
 // BM_Consolidate/wrapped.
@@ -68,8 +58,8 @@ const ListingText& listingOf(
 // A table filled by scanning the listing of `megabytes` MB.
 void scanInto(std::int64_t megabytes, UsageTable& table,
               std::uint64_t labels = ListingGenerator::kLabelCount) {
-  SilentConsole console;
-  scanListing(listingOf(megabytes, labels), table, console);
+  ListingScan scan(listingOf(megabytes, labels));
+  scan.appendRowsTo(table);
 }
 
 void setBytes(benchmark::State& state) {
@@ -138,10 +128,9 @@ void BM_WriteReport(benchmark::State& state) {
     UsageTable table;
     scanInto(state.range(0), table);
     table.consolidate();
-    SilentConsole console;
     TextFile file;
     state.ResumeTiming();
-    writeReport("listing.txt", reportName, table, file, console);
+    writeTextReport("listing.txt", reportName, table, file);
     state.PauseTiming();
     table = UsageTable();
     state.ResumeTiming();

@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/console_texts.h"
 #include "files/run_error.h"
 #include "files/text_file.h"
 #include "listing/listing_scanner.h"
@@ -107,15 +108,22 @@ Outcome runOnce(std::string_view listing) {
                                  std::string(rows.label.text()));
     }
   }
-  UsageTable table;
+  // The console lines as the program prints them, from the numbers that
+  // the scan and the writer return.
   ScriptedConsole console;
-  TextFile file;
-  scanListing(ListingText(std::string(listing)), table, console);
+  const ListingText text(std::string{listing});
+  UsageTable table;
+  ListingScan scan(text);
+  printTranslatorCount(console, scan.translatorCount());
+  scan.appendRowsTo(table);
   table.consolidate();
   outcome.byVariable = keysOf(table.byVariable());
   outcome.byTranslator = keysOf(table.byTranslator());
+  TextFile file;
   try {
-    writeReport(kListingName, gReportPath, table, file, console);
+    printReportSummary(console,
+                       writeTextReport(kListingName, gReportPath, table, file),
+                       gReportPath);
   } catch (const RunError& error) {
     fail("the report could not be written: error " +
          std::to_string(error.number()));

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <thread>
 
-#include "text/number_text.h"
 #include "threads/two_threads.h"
 
 namespace listvars {
@@ -16,7 +15,6 @@ constexpr std::size_t kNotFound = std::string_view::npos;
 constexpr std::string_view kTranslatorWord = "Translator";
 constexpr std::string_view kRulesKeyword = "Rules:";
 constexpr std::string_view kOutgoingKeyword = "Outgoing:";
-constexpr std::string_view kCountLine = "Nombre de TRANSLATOR = ";
 
 // The translator number stands in the bytes right after the word.
 constexpr std::size_t kNumberWidth = 8;
@@ -49,21 +47,6 @@ std::uint32_t labelPart(std::string_view part) {
 // two pieces up, on two cores, two threads take them in turn.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
-void printCount(std::size_t count, ConsoleText& console) {
-  console.printItem(kCountLine);
-  console.printNumber(static_cast<float>(count), kSingleDigits);
-  console.endLine();
-}
-
-// The translators of one piece of the listing: where they begin, where the
-// last of them ends (in a later piece or at the end of the listing), and
-// the table of their rows.
-struct Piece {
-  std::vector<std::size_t> starts;
-  std::size_t end = 0;
-  UsageTable table;
-};
-
 // Runs work(p) for every p from 0 to `count` - 1, on two threads that take
 // them in turn where there are two items and two cores.
 template <typename Work>
@@ -74,24 +57,6 @@ void forEachPiece(std::size_t count, Work&& work) {
   runParts(threads, [&](int) {
     for (std::size_t p = next++; p < count; p = next++) work(p);
   });
-}
-
-// Appends to the piece's table the rows of its translators, then gives
-// back the listing's pages that they took.
-void scanPiece(const ListingText& listing, Piece& piece) {
-  if (piece.starts.empty()) return;
-  const std::string_view text = listing.view();
-  TranslatorRows rows;
-  for (std::size_t i = 0; i < piece.starts.size(); ++i) {
-    const std::size_t start = piece.starts[i];
-    const std::size_t end =
-        i + 1 < piece.starts.size() ? piece.starts[i + 1] : piece.end;
-    scanTranslator(text.substr(start, end - start), rows);
-    for (const VariableName& name : rows.names) {
-      piece.table.append(name.text(), rows.label.text());
-    }
-  }
-  listing.release(piece.starts.front(), piece.end);
 }
 
 }  // namespace
@@ -170,8 +135,7 @@ void scanTranslator(std::string_view translatorText, TranslatorRows& rows) {
   extractOutgoingVariables(outgoing, rows.names);
 }
 
-void scanListing(const ListingText& listing, UsageTable& table,
-                 ConsoleText& console) {
+ListingScan::ListingScan(const ListingText& listing) : listing_(listing) {
   const std::string_view text = listing.view();
   // Each piece holds the occurrences that begin in its bytes, found in them
   // and the few after them: none begins in two, since the word cannot
@@ -179,24 +143,41 @@ void scanListing(const ListingText& listing, UsageTable& table,
   const std::size_t count =
       std::max<std::size_t>(1, (text.size() + kPieceBytes - 1) / kPieceBytes);
   const std::size_t pieceBytes = (text.size() + count - 1) / count;
-  std::vector<Piece> pieces(count);
+  pieces_ = std::vector<Piece>(count);
   forEachPiece(count, [&](std::size_t p) {
     const std::size_t begin = std::min(text.size(), p * pieceBytes);
-    pieces[p].starts = findTranslators(
+    pieces_[p].starts = findTranslators(
         text.substr(begin, pieceBytes + kTranslatorWord.size() - 1));
-    for (std::size_t& start : pieces[p].starts) start += begin;
+    for (std::size_t& start : pieces_[p].starts) start += begin;
   });
-  std::size_t translators = 0;
   for (std::size_t p = count, next = text.size(); p-- > 0;) {
-    pieces[p].end = next;
-    if (!pieces[p].starts.empty()) next = pieces[p].starts.front();
-    translators += pieces[p].starts.size();
+    pieces_[p].end = next;
+    if (!pieces_[p].starts.empty()) next = pieces_[p].starts.front();
+    translatorCount_ += pieces_[p].starts.size();
   }
-  printCount(translators, console);
+}
+
+void ListingScan::appendRowsTo(UsageTable& table) {
   // Each piece's rows go to a table of its own, which `table` takes in
   // the pieces' order: the rows come as one thread would append them.
-  forEachPiece(count, [&](std::size_t p) { scanPiece(listing, pieces[p]); });
-  for (Piece& piece : pieces) table.absorb(std::move(piece.table));
+  forEachPiece(pieces_.size(), [&](std::size_t p) { scanPiece(pieces_[p]); });
+  for (Piece& piece : pieces_) table.absorb(std::move(piece.table));
+}
+
+void ListingScan::scanPiece(Piece& piece) const {
+  if (piece.starts.empty()) return;
+  const std::string_view text = listing_.view();
+  TranslatorRows rows;
+  for (std::size_t i = 0; i < piece.starts.size(); ++i) {
+    const std::size_t start = piece.starts[i];
+    const std::size_t end =
+        i + 1 < piece.starts.size() ? piece.starts[i + 1] : piece.end;
+    scanTranslator(text.substr(start, end - start), rows);
+    for (const VariableName& name : rows.names) {
+      piece.table.append(name.text(), rows.label.text());
+    }
+  }
+  listing_.release(piece.starts.front(), piece.end);
 }
 
 }  // namespace listvars

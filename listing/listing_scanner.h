@@ -1,6 +1,6 @@
-// The listing scanner: finds every translator of the listing text, prints
-// their number, and appends each variable name of each translator, with
-// the translator's label, to the usage table.
+// The listing scanner: finds every translator of the listing text, and
+// appends each variable name of each translator, with the translator's
+// label, to the usage table.
 //
 // A translator begins at every occurrence of "Translator" (exact case, also
 // inside a longer word) and runs up to the next occurrence, the last one to
@@ -21,7 +21,6 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
 #include "files/text_file.h"
 #include "listing/token_extraction.h"
 #include "table/usage_table.h"
@@ -91,17 +90,46 @@ TranslatorLabel makeTranslatorLabel(std::string_view translatorText);
 // section runs to the end and the Outgoing section includes it.
 void scanTranslator(std::string_view translatorText, TranslatorRows& rows);
 
-// Scans the whole listing: prints the line "Nombre de TRANSLATOR = " with
-// the number of occurrences of "Translator" (as a single-precision value,
-// 7 significant digits) and appends the rows of every translator to
-// `table`. With no occurrence nothing is appended. Pages of a mapped
-// listing are given back as the scan passes them. The listing is found
-// and scanned in pieces of up to 1 MiB, each into a table of its own that
-// `table` then absorbs in order, so that the rows come as one thread
-// appends them; from 1 MB up, on two cores, two threads take the pieces in
-// turn. Raises std::bad_alloc when memory runs out.
-void scanListing(const ListingText& listing, UsageTable& table,
-                 ConsoleText& console);
+// The scan of a whole listing, in two steps so that the caller can show
+// the number of translators before their rows are extracted: the
+// constructor finds every translator, appendRowsTo extracts their rows.
+// The listing is found and scanned in pieces of up to 1 MiB, each into a
+// table of its own that the caller's table then absorbs in order, so that
+// the rows come as one thread appends them; from 1 MB up, on two cores,
+// two threads take the pieces in turn.
+class ListingScan {
+ public:
+  // Finds every occurrence of "Translator" in `listing`, which must
+  // outlive this object. With no occurrence there are no rows. Raises
+  // std::bad_alloc when memory runs out.
+  explicit ListingScan(const ListingText& listing);
+
+  // The number of translators found: of occurrences of "Translator".
+  std::size_t translatorCount() const { return translatorCount_; }
+
+  // Appends the rows of every translator to `table`, in the listing's
+  // order, and gives back the pages of a mapped listing as the scan passes
+  // them. Called once. Raises std::bad_alloc when memory runs out.
+  void appendRowsTo(UsageTable& table);
+
+ private:
+  // The translators of one piece of the listing: where they begin, where
+  // the last of them ends (in a later piece or at the end of the listing),
+  // and the table of their rows.
+  struct Piece {
+    std::vector<std::size_t> starts;
+    std::size_t end = 0;
+    UsageTable table;
+  };
+
+  // Appends to the piece's table the rows of its translators, then gives
+  // back the listing's pages that they took.
+  void scanPiece(Piece& piece) const;
+
+  const ListingText& listing_;
+  std::vector<Piece> pieces_;
+  std::size_t translatorCount_ = 0;
+};
 
 }  // namespace listvars
 

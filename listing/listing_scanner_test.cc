@@ -19,20 +19,6 @@ namespace {
 using Row = reference::Row;
 using Rows = std::vector<Row>;
 
-// Keeps everything printed, a line end as "\n".
-class RecordingConsole : public ConsoleText {
- public:
-  void printItem(std::string_view text) override { output_ += text; }
-  void endLine() override { output_ += '\n'; }
-  std::string inputField() override { return std::string(); }
-  void waitForKey() override {}
-
-  const std::string& output() const { return output_; }
-
- private:
-  std::string output_;
-};
-
 // Every name with the same label.
 Rows labelled(const std::vector<std::string>& names, const std::string& label) {
   Rows rows;
@@ -55,31 +41,31 @@ Rows scanOne(std::string_view translatorText) {
   return scanOne(translatorText, scanned);
 }
 
-// What a scan leaves: the console lines and the consolidated table's keys
-// in both orders.
-struct ListingScan {
-  std::string console;
+// What a scan leaves: the number of translators and the consolidated
+// table's keys in both orders.
+struct ScanOutcome {
+  std::size_t translators;
   std::vector<std::string> byVariable;
   std::vector<std::string> byTranslator;
 
-  bool operator==(const ListingScan& other) const {
-    return console == other.console && byVariable == other.byVariable &&
+  bool operator==(const ScanOutcome& other) const {
+    return translators == other.translators && byVariable == other.byVariable &&
            byTranslator == other.byTranslator;
   }
 };
 
-ListingScan scanAll(std::string_view listingText) {
+ScanOutcome scanAll(std::string_view listingText) {
+  const ListingText listing(std::string{listingText});
   UsageTable table;
-  RecordingConsole console;
-  scanListing(ListingText(std::string(listingText)), table, console);
+  ListingScan scan(listing);
+  scan.appendRowsTo(table);
   table.consolidate();
-  return {console.output(), keysOf(table.byVariable()),
+  return {scan.translatorCount(), keysOf(table.byVariable()),
           keysOf(table.byTranslator())};
 }
 
-// The scan of one thread, translator after translator, without the
-// console line.
-ListingScan scanInOrder(std::string_view listingText) {
+// The scan of one thread, translator after translator.
+ScanOutcome scanInOrder(std::string_view listingText) {
   const std::vector<std::size_t> starts = findTranslators(listingText);
   UsageTable table;
   TranslatorRows rows;
@@ -92,17 +78,16 @@ ListingScan scanInOrder(std::string_view listingText) {
     }
   }
   table.consolidate();
-  return {"Nombre de TRANSLATOR =  " + std::to_string(starts.size()) + " \n",
-          keysOf(table.byVariable()), keysOf(table.byTranslator())};
+  return {starts.size(), keysOf(table.byVariable()),
+          keysOf(table.byTranslator())};
 }
 
-// The scan that the literal models give for `rows` and the count line
-// `console`.
-ListingScan modelScan(const std::string& console, const Rows& rows) {
+// The scan that the literal models give for `rows` and `translators`.
+ScanOutcome modelScan(std::size_t translators, const Rows& rows) {
   ReferenceTable table;
   for (const Row& row : rows) table.append(row.variable, row.translator);
   table.consolidate();
-  ListingScan scan{console, table.shownKeys(), {}};
+  ScanOutcome scan{translators, table.shownKeys(), {}};
   table.buildTranslatorKeys();
   table.sortByKey();
   scan.byTranslator = table.shownKeys();
@@ -259,29 +244,26 @@ TEST(ScanTranslatorTest, LongTranslators) {
   }
 }
 
-TEST(ScanListingTest, CountLineAndRows) {
-  const char* const kNone = "Nombre de TRANSLATOR =  0 \n";
-  const char* const kOne = "Nombre de TRANSLATOR =  1 \n";
-  const char* const kTwo = "Nombre de TRANSLATOR =  2 \n";
+TEST(ScanListingTest, CountAndRows) {
   const struct {
     const char* listing;
-    const char* console;
+    std::size_t translators;
     Rows rows;
   } kCases[] = {
-      {"", kNone, {}},
-      {"Rules: A1==5\nOutgoing: at x1,y2\n", kNone, {}},
+      {"", 0, {}},
+      {"Rules: A1==5\nOutgoing: at x1,y2\n", 0, {}},
       // A single translator is scanned, up to the end of the listing.
       {"Translator 1.2: Rules: A1==5\nOutgoing: at x1,y2\n",
-       kOne,
+       1,
        {{"A1", "001.002"},
         {"A1", "001.002"},
         {"x1", "001.002"},
         {"y2", "001.002"}}},
       // Text before the first translator belongs to none.
-      {"A1==5 at x1,y2\nTranslator 1.2: Outgoing: none", kOne, {}},
+      {"A1==5 at x1,y2\nTranslator 1.2: Outgoing: none", 1, {}},
       {"Translator 1.1: Rules: A1==5\nOutgoing: at x1,y2\n"
        "Translator 1.2: Rules: B2<3\nOutgoing: at z3,w4\n",
-       kTwo,
+       2,
        {{"A1", "001.001"},
         {"A1", "001.001"},
         {"x1", "001.001"},
@@ -292,32 +274,32 @@ TEST(ScanListingTest, CountLineAndRows) {
       // The first translator ends where the second begins: its Rules
       // section lacks its own last byte, and it sees no "Outgoing:".
       {"Translator 1.1: Rules: A1=Translator 1.2: Outgoing: at x1,y2",
-       kTwo,
+       2,
        {{"x1", "001.002"}, {"y2", "001.002"}}},
       // The same label twice.
       {"Translator 1.2: Rules: A1==5\nTranslator 1.2: Rules: B2>5\n",
-       kTwo,
+       2,
        {{"A1", "001.002"}, {"A1", "001.002"}, {"B2", "001.002"}}},
       // Translators and MyTranslator begin translators; TRANSLATORS does
       // not.
       {"Translators 1.1: Rules: A1<5 MyTranslator 2.2: Rules: B2<5 "
        "TRANSLATORS 3.3: Rules: C3<5",
-       kTwo,
+       2,
        {{"A1", "0 1.001"}, {"B2", "002.002"}, {"C3", "002.002"}}},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(scanAll(c.listing), modelScan(c.console, c.rows))
+    EXPECT_EQ(scanAll(c.listing), modelScan(c.translators, c.rows))
         << shownBytes(c.listing);
     EXPECT_EQ(reference::scanListing(c.listing), c.rows)
         << "model: " << shownBytes(c.listing);
   }
 }
 
-TEST(ScanListingTest, LargeCountHasSevenDigits) {
+TEST(ScanListingTest, CountsAMillionTranslators) {
   std::string listing;
   for (int i = 0; i < 1234567; ++i) listing += "Translator";
-  const ListingScan scan = scanAll(listing);
-  EXPECT_EQ(scan.console, "Nombre de TRANSLATOR =  1234567 \n");
+  const ScanOutcome scan = scanAll(listing);
+  EXPECT_EQ(scan.translators, 1234567u);
   EXPECT_TRUE(scan.byVariable.empty());
 }
 
@@ -371,10 +353,8 @@ TEST(ScanListingTest, MatchesTheLiteralModel) {
   PieceGenerator generator(90210, kListingPieces);
   for (int i = 0; i < 2000; ++i) {
     const std::string listing = generator.next(i < 1900 ? 30 : 300);
-    const std::string count =
-        std::to_string(reference::findTranslators(listing).size());
-    const ListingScan model =
-        modelScan("Nombre de TRANSLATOR =  " + count + " \n",
+    const ScanOutcome model =
+        modelScan(reference::findTranslators(listing).size(),
                   reference::scanListing(listing));
     ASSERT_EQ(scanAll(listing), model) << shownBytes(listing);
   }
@@ -382,7 +362,7 @@ TEST(ScanListingTest, MatchesTheLiteralModel) {
 
 // A listing is found and scanned in pieces of up to 1 MiB, which two
 // threads take in turn from 1 MB up. Whatever meets at the borders of the
-// pieces, the table and the console are those of one thread: labels that
+// pieces, the table and the count are those of one thread: labels that
 // start again, one label on both sides, the word across a border, pieces
 // without a translator, or no translator at all.
 TEST(ScanListingTest, PiecesGiveWhatOneThreadGives) {

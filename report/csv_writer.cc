@@ -1,8 +1,5 @@
 #include "report/csv_writer.h"
 
-#include <cstdint>
-
-#include "report/text_writer.h"
 #include "text/code_page.h"
 
 namespace listvars {
@@ -35,12 +32,11 @@ void appendCsvField(std::string_view field, std::string& out) {
   if (quoted) out += '"';
 }
 
-void writeCsvReport(std::string_view reportFileName, const UsageTable& table,
-                    TextFile& file, ConsoleText& console) {
+std::size_t writeCsvReport(std::string_view reportFileName,
+                           const UsageTable& table, TextFile& file) {
   file.openForOutput(reportFileName);
   std::string block(kByteOrderMark);
   block += kHeader;
-  std::int64_t lines = 0;
   // A key is the variable, one space and the label, which always has
   // kLabelBytes bytes: the variable is what stands before that space, and
   // may itself end in a space.
@@ -52,7 +48,6 @@ void writeCsvReport(std::string_view reportFileName, const UsageTable& table,
     block += ';';
     appendCsvField(key.substr(labelAt), block);
     block += "\r\n";
-    ++lines;
     if (block.size() >= kBlockBytes) {
       file.writeItem(block);
       block.clear();
@@ -60,7 +55,7 @@ void writeCsvReport(std::string_view reportFileName, const UsageTable& table,
   }
   file.writeItem(block);
   file.close();
-  printReportSummary(console, lines, reportFileName);
+  return table.byVariable().size();
 }
 
 }  // namespace listvars

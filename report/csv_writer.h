@@ -5,10 +5,10 @@
 #ifndef LISTVARS_REPORT_CSV_WRITER_H_
 #define LISTVARS_REPORT_CSV_WRITER_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
 #include "files/text_file.h"
 #include "table/usage_table.h"
 
@@ -22,11 +22,11 @@ namespace listvars {
 void appendCsvField(std::string_view field, std::string& out);
 
 // Writes the consolidated `table` as CSV to `reportFileName` through `file`,
-// closes it, and then prints the two summary lines on `console`, as
-// writeReport does. A file failure raises its RunError, no summary line is
-// printed, and the report's name keeps what it held (see TextFile).
-void writeCsvReport(std::string_view reportFileName, const UsageTable& table,
-                    TextFile& file, ConsoleText& console);
+// closes it, and returns the number of its lines after the header, one per
+// distinct pair. A file failure raises its RunError, and the report's name
+// keeps what it held (see TextFile).
+std::size_t writeCsvReport(std::string_view reportFileName,
+                           const UsageTable& table, TextFile& file);
 
 }  // namespace listvars
 

@@ -19,11 +19,6 @@ constexpr std::string_view kTranslatorsHeading = "ORDRE DES TRANSLATORS";
 constexpr std::string_view kTranslatorsColumns = "Translator - Variable";
 constexpr std::string_view kSectionSeparator = "  ";
 constexpr std::string_view kCountPrefix = "Nombre variables : ";
-// The console texts, in Windows-1252 (0xE9 is the e with an acute accent).
-constexpr std::string_view kUsedCountPrefix =
-    "Nbre variables utilis\xE9"
-    "es : ";
-constexpr std::string_view kReportNamePrefix = "liste des variables dans : ";
 
 // The report's lines on their way to the file, in blocks of about 1 MiB:
 // each full block is written on a thread of its own (here, where none can
@@ -133,9 +128,9 @@ void putKeys(BlockWriter& writer, const Keys& keys) {
 
 }  // namespace
 
-void writeReport(std::string_view listingFileName,
-                 std::string_view reportFileName, const UsageTable& table,
-                 TextFile& file, ConsoleText& console) {
+std::size_t writeTextReport(std::string_view listingFileName,
+                            std::string_view reportFileName,
+                            const UsageTable& table, TextFile& file) {
   const std::size_t lines = table.byVariable().size();
   file.openForOutput(reportFileName);
   {
@@ -155,18 +150,7 @@ void writeReport(std::string_view listingFileName,
     writer.finish();
   }
   file.close();
-
-  printReportSummary(console, static_cast<std::int64_t>(lines), reportFileName);
-}
-
-void printReportSummary(ConsoleText& console, std::int64_t lines,
-                        std::string_view reportFileName) {
-  console.printItem(kUsedCountPrefix);
-  console.printNumber(static_cast<double>(lines), kIntegerDigits);
-  console.endLine();
-  console.printItem(kReportNamePrefix);
-  console.printItem(reportFileName);
-  console.endLine();
+  return lines;
 }
 
 }  // namespace listvars

@@ -20,41 +20,6 @@ namespace {
 
 using std::string_literals::operator""s;
 
-// Records the console's lines, each as its items joined, and whether the
-// report file was still open when the first item came.
-class RecordingConsole : public ConsoleText {
- public:
-  explicit RecordingConsole(const TextFile& file) : file_(file) {}
-
-  void printItem(std::string_view text) override {
-    if (!printed_) fileOpenAtFirstItem_ = file_.isOpen();
-    printed_ = true;
-    current_ += text;
-  }
-  void endLine() override {
-    printed_ = true;
-    lines_.push_back(current_);
-    current_.clear();
-  }
-  std::string inputField() override { return std::string(); }
-  void waitForKey() override {}
-
-  // The finished lines, then the unfinished one if it holds anything.
-  std::vector<std::string> lines() const {
-    std::vector<std::string> all = lines_;
-    if (!current_.empty()) all.push_back(current_);
-    return all;
-  }
-  bool fileOpenAtFirstItem() const { return fileOpenAtFirstItem_; }
-
- private:
-  const TextFile& file_;
-  std::vector<std::string> lines_;
-  std::string current_;
-  bool printed_ = false;
-  bool fileOpenAtFirstItem_ = false;
-};
-
 // A table appended and consolidated as the program does before the report.
 UsageTable consolidatedTable(const std::vector<ReferenceRow>& rows) {
   UsageTable table;
@@ -102,47 +67,40 @@ const std::vector<ReferenceRow> kExampleRows = {{"A1", "002.001"},
                                                 {"B2", "001.002"},
                                                 {"A1", "002.001"}};
 
-TEST(ReportWriterTest, WritesTheExampleReportAndThenTheSummary) {
+TEST(TextWriterTest, WritesTheExampleReportAndClosesIt) {
   TempDir dir;
   const std::string reportName = dir.file("export-Liste Variables.txt");
   UsageTable table = consolidatedTable(kExampleRows);
   TextFile file;
-  RecordingConsole console(file);
 
-  writeReport("D:\\travail\\export.txt", reportName, table, file, console);
+  EXPECT_EQ(writeTextReport("D:\\travail\\export.txt", reportName, table, file),
+            3u);
 
   EXPECT_EQ(readBytes(reportName), kExampleReport);
   EXPECT_FALSE(file.isOpen());
-  EXPECT_FALSE(console.fileOpenAtFirstItem());
-  EXPECT_EQ(console.lines(), (std::vector<std::string>{
-                                 "Nbre variables utilis\xE9"
-                                 "es :  3 ",
-                                 "liste des variables dans : " + reportName}));
 }
 
-TEST(ReportWriterTest, ReplacesALongerOlderReportWholly) {
+TEST(TextWriterTest, ReplacesALongerOlderReportWholly) {
   TempDir dir;
   const std::string reportName = dir.file("export-Liste Variables.txt");
   writeBytes(reportName, std::string(kExampleReport) +
                              std::string(100000, 'x') + "\r\nold tail\r\n");
   UsageTable table = consolidatedTable(kExampleRows);
   TextFile file;
-  RecordingConsole console(file);
 
-  writeReport("D:\\travail\\export.txt", reportName, table, file, console);
+  writeTextReport("D:\\travail\\export.txt", reportName, table, file);
 
   EXPECT_EQ(readBytes(reportName), kExampleReport);
 }
 
-TEST(ReportWriterTest, EmptyTableGivesEmptySectionsAndCountsOfZero) {
+TEST(TextWriterTest, EmptyTableGivesEmptySectionsAndCountsOfZero) {
   TempDir dir;
   const std::string reportName = dir.file("cafe-Liste Variables.txt");
   UsageTable table = consolidatedTable({});
   TextFile file;
-  RecordingConsole console(file);
 
   // One hyphen per byte of the name: the accented letter is one byte.
-  writeReport("caf\xE9.txt", reportName, table, file, console);
+  EXPECT_EQ(writeTextReport("caf\xE9.txt", reportName, table, file), 0u);
 
   EXPECT_EQ(readBytes(reportName),
             "caf\xE9.txt\r\n"
@@ -157,16 +115,12 @@ TEST(ReportWriterTest, EmptyTableGivesEmptySectionsAndCountsOfZero) {
             "---------------------\r\n"
             "Translator - Variable\r\n"
             "Nombre variables :  0 \r\n");
-  EXPECT_EQ(console.lines(), (std::vector<std::string>{
-                                 "Nbre variables utilis\xE9"
-                                 "es :  0 ",
-                                 "liste des variables dans : " + reportName}));
 }
 
 // Names the scanner can produce by position: case pairs, an accented
 // letter, the empty name, a name that begins another, a space and a line
 // feed inside a name. Entry bytes are copied unchanged.
-TEST(ReportWriterTest, OddNamesInBothOrders) {
+TEST(TextWriterTest, OddNamesInBothOrders) {
   TempDir dir;
   const std::string reportName = dir.file("odd-Liste Variables.txt");
   UsageTable table = consolidatedTable({{"a2", "001.001"},
@@ -180,9 +134,8 @@ TEST(ReportWriterTest, OddNamesInBothOrders) {
                                         {"\n=", "001.001"},
                                         {"A2", "001.001"}});
   TextFile file;
-  RecordingConsole console(file);
 
-  writeReport("odd.txt", reportName, table, file, console);
+  EXPECT_EQ(writeTextReport("odd.txt", reportName, table, file), 9u);
 
   EXPECT_EQ(readBytes(reportName),
             "odd.txt\r\n"
@@ -215,12 +168,10 @@ TEST(ReportWriterTest, OddNamesInBothOrders) {
             "002.000 \xE9\r\n"
             "010.001 \r\n"
             "Nombre variables :  9 \r\n");
-  EXPECT_EQ(console.lines().at(0),
-            "Nbre variables utilis\xE9"
-            "es :  9 ");
 }
 
-TEST(ReportWriterTest, SummaryShowsTheSecondSectionCount) {
+// Each pair counts once, however often it was appended.
+TEST(TextWriterTest, ReturnsTheNumberOfDistinctPairs) {
   TempDir dir;
   const std::string reportName = dir.file("export-Liste Variables.txt");
   std::vector<ReferenceRow> rows;
@@ -231,19 +182,13 @@ TEST(ReportWriterTest, SummaryShowsTheSecondSectionCount) {
   }
   UsageTable table = consolidatedTable(rows);
   TextFile file;
-  RecordingConsole console(file);
 
-  writeReport("export.txt", reportName, table, file, console);
-
-  EXPECT_EQ(console.lines(), (std::vector<std::string>{
-                                 "Nbre variables utilis\xE9"
-                                 "es :  12 ",
-                                 "liste des variables dans : " + reportName}));
+  EXPECT_EQ(writeTextReport("export.txt", reportName, table, file), 12u);
 }
 
 // A report of several megabytes, written in several blocks, is the literal
 // model's.
-TEST(ReportWriterTest, ALargeReportIsTheModels) {
+TEST(TextWriterTest, ALargeReportIsTheModels) {
   TempDir dir;
   const std::string reportName = dir.file("big-Liste Variables.txt");
   const std::vector<ReferenceRow> rows = rowsOfManyLabels();
@@ -251,18 +196,17 @@ TEST(ReportWriterTest, ALargeReportIsTheModels) {
   ASSERT_GT(expected.fileBytes.size(), 3u << 20);
   UsageTable table = consolidatedTable(rows);
   TextFile file;
-  RecordingConsole console(file);
-  writeReport("big.txt", reportName, table, file, console);
+  EXPECT_EQ(writeTextReport("big.txt", reportName, table, file),
+            expected.lines);
   EXPECT_TRUE(readBytes(reportName) == expected.fileBytes);
-  EXPECT_EQ(console.lines(), expected.consoleLines);
 }
 
 #ifndef _WIN32  // a full disk is the process's file size limit
 // Writes the report of `rows` to `reportName` in a
 // process whose files may not grow past `sizeLimit` bytes (0 for no
 // limit), and ends it with the number that the write raised, or 0 when it
-// raised none; with 1 when it printed a summary line all the same, or when
-// the report's name no longer holds what it held before.
+// raised none; with 1 when the report's name no longer holds what it held
+// before.
 [[noreturn]] void exitWithWriteError(const std::string& reportName,
                                      const std::vector<ReferenceRow>& rows,
                                      rlim_t sizeLimit) {
@@ -279,20 +223,19 @@ TEST(ReportWriterTest, ALargeReportIsTheModels) {
   const std::string before = bytesAt();
   UsageTable table = consolidatedTable(rows);
   TextFile file;
-  RecordingConsole console(file);
   int number = 0;
   try {
-    writeReport("x.txt", reportName, table, file, console);
+    writeTextReport("x.txt", reportName, table, file);
   } catch (const RunError& error) {
     number = error.number();
   }
   const bool untouched = bytesAt() == before && !file.isOpen();
-  ::_exit(console.lines().empty() && untouched ? number : 1);
+  ::_exit(untouched ? number : 1);
 }
 
-// A report that cannot be written raises the file's error, prints no
-// summary, and leaves the report's name as it was: an older report whole.
-TEST(ReportWriterTest, FailureSkipsTheSummary) {
+// A report that cannot be written raises the file's error and leaves the
+// report's name as it was: an older report whole.
+TEST(TextWriterTest, AFailureLeavesTheNameAsItWas) {
   TempDir dir;
   const std::string older = dir.file("older-Liste Variables.txt");
   writeBytes(older, "an older report\r\n");
@@ -321,9 +264,9 @@ TEST(ReportWriterTest, FailureSkipsTheSummary) {
 }
 #endif  // _WIN32
 
-// The report, the summary and the order in which they come, against the
-// literal model, on many random tables.
-TEST(ReportWriterTest, MatchesTheLiteralModelOnRandomTables) {
+// The report and its number of lines against the literal model, on many
+// random tables.
+TEST(TextWriterTest, MatchesTheLiteralModelOnRandomTables) {
   const std::string kBytes = " 09Aa\0\xE9\n.Z"s;
   std::mt19937 random(31337);
   std::uniform_int_distribution<int> anyCount(0, 60);
@@ -341,13 +284,13 @@ TEST(ReportWriterTest, MatchesTheLiteralModelOnRandomTables) {
     }
     UsageTable table = consolidatedTable(rows);
     TextFile file;
-    RecordingConsole console(file);
-    writeReport("r\xE9.txt", reportName, table, file, console);
+    const std::size_t lines =
+        writeTextReport("r\xE9.txt", reportName, table, file);
 
     const ReferenceReport expected =
         referenceReport("r\xE9.txt", reportName, rows);
     ASSERT_EQ(readBytes(reportName), expected.fileBytes) << "round " << round;
-    ASSERT_EQ(console.lines(), expected.consoleLines) << "round " << round;
+    ASSERT_EQ(lines, expected.lines) << "round " << round;
   }
 }
 
