@@ -198,8 +198,7 @@ TEST(FileHandleWin32Test, OutputEmptiesAnOlderLongerFile) {
   writeBytes(name, std::string(5000, 'o'));
   TextFile file;
   file.openForOutput(name);
-  file.writeItem("new");
-  file.endLine();
+  file.writeItem("new\r\n");
   file.close();
   EXPECT_EQ(readBytes(name), "new\r\n");
 }

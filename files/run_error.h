@@ -1,6 +1,6 @@
-// RunError is the one failure that file and memory operations raise. It
-// carries the error number that the main dialogue shows to the user; numbers
-// from kFirstFatalError up end the process at once.
+// RunError is the one failure that file operations raise. It carries the
+// error number that the user is shown; numbers from kFirstFatalError up end
+// the process at once.
 #ifndef LISTVARS_FILES_RUN_ERROR_H_
 #define LISTVARS_FILES_RUN_ERROR_H_
 
@@ -31,15 +31,14 @@ inline constexpr int kPathNotFound = 76;
 // Numbers from here up are fatal: the process ends with exit status 255.
 inline constexpr int kFirstFatalError = 241;
 
-// A failed file or memory operation. Thrown by the file channel (and, for
-// memory, turned from std::bad_alloc by the main dialogue); caught only by
-// the main dialogue's error handler.
+// A failed file operation. Thrown by the file channel and by a listing's
+// run; caught only by runGuarded (app/listing_run.h), which gives
+// std::bad_alloc the number kOutOfMemory.
 class RunError : public std::exception {
  public:
   explicit RunError(int number) noexcept : number_(number) {}
 
   int number() const noexcept { return number_; }
-  bool isFatal() const noexcept { return number_ >= kFirstFatalError; }
   const char* what() const noexcept override { return "listvars run error"; }
 
  private:

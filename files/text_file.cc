@@ -5,7 +5,6 @@
 
 #include "files/run_error.h"
 #include "text/code_page.h"
-#include "text/number_text.h"
 
 namespace listvars {
 namespace {
@@ -134,12 +133,6 @@ void TextFile::writeItem(std::string_view text) {
   pending_.append(text);
   if (pending_.size() >= kWriteBlock) flush();
 }
-
-void TextFile::printNumber(double value, int digits) {
-  writeItem(numberText(value, digits));
-}
-
-void TextFile::endLine() { writeItem("\r\n"); }
 
 void TextFile::flush() {
   if (pending_.empty()) return;

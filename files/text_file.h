@@ -101,12 +101,6 @@ class TextFile {
   // abandons the output: the channel is closed, the new file removed.
   void writeItem(std::string_view text);
 
-  // Writes the number text of `value` with `digits` significant digits.
-  void printNumber(double value, int digits);
-
-  // Writes CR LF.
-  void endLine();
-
   // Releases the file. Output is written whole first, and the new file
   // then takes its name. Does nothing when the channel is not open. When
   // any of it fails, the output is abandoned, its number raised, and the

@@ -194,12 +194,10 @@ TEST(TextFileTest, ChannelStateErrors) {
   TextFile file;
   EXPECT_EQ(errorOf([&] { file.readLine(); }), kChannelNotOpen);
   EXPECT_EQ(errorOf([&] { file.writeItem("x"); }), kChannelNotOpen);
-  EXPECT_EQ(errorOf([&] { file.endLine(); }), kChannelNotOpen);
   EXPECT_EQ(errorOf([&] { file.close(); }), 0);
 
   file.openForInput(dir.file("in.txt"));
   EXPECT_EQ(errorOf([&] { file.writeItem("x"); }), kWrongFileMode);
-  EXPECT_EQ(errorOf([&] { file.endLine(); }), kWrongFileMode);
   EXPECT_EQ(errorOf([&] { file.openForInput(dir.file("in.txt")); }),
             kChannelAlreadyOpen);
   file.close();
@@ -220,8 +218,7 @@ TEST(TextFileTest, WritesBytesUnchangedAndLeavesNoOldTail) {
   file.openForOutput(name);
   file.writeItem("A\xE9\n");
   file.writeItem("");
-  file.printNumber(3, 15);
-  file.endLine();
+  file.writeItem(" 3 \r\n");
   file.close();
   EXPECT_EQ(readBytes(name), "A\xE9\n 3 \r\n");
 }
@@ -239,7 +236,7 @@ TEST(TextFileTest, WritesOutputLargerThanOneBlock) {
     for (int i = 0; i < 3000; ++i) {
       const std::string line(1000, static_cast<char>('a' + i % 26));
       file.writeItem(line);
-      file.endLine();
+      file.writeItem("\r\n");
       expected += line + "\r\n";
     }
     file.close();

@@ -79,10 +79,6 @@ class PackedKey {
   std::uint32_t words_[3];
 };
 
-// Keeps one key of each text among the ascending keys [first, last), with
-// the marks of all its keys, and returns the end of the kept keys.
-PackedKey* dropRepeats(PackedKey* first, PackedKey* last);
-
 }  // namespace listvars
 
 #endif  // LISTVARS_TABLE_PACKED_KEY_H_

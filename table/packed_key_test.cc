@@ -109,35 +109,6 @@ TEST(PackedKeyTest, MarksComeAfterTheText) {
   EXPECT_EQ(keyText(marked.variableFirst()), "A 001.002");
 }
 
-// Each text is kept once, with the marks of all its keys.
-TEST(PackedKeyTest, DropRepeatsKeepsEachTextWithAllItsMarks) {
-  const struct {
-    std::vector<std::pair<std::string, std::uint32_t>> keys;
-    std::vector<std::pair<std::string, std::uint32_t>> kept;
-  } kCases[] = {
-      {{}, {}},
-      {{{"A", 1}}, {{"A", 1}}},
-      {{{"A", 0}, {"A", 1}, {"A", 2}}, {{"A", 3}}},
-      {{{"A", 1}, {"A\0"s, 2}, {"B", 0}, {"B", 0}},
-       {{"A", 1}, {"A\0"s, 2}, {"B", 0}}},
-      {{{"", 0}, {"", 2}, {"\xFF", 1}, {"\xFF\xFF", 1}, {"\xFF\xFF", 2}},
-       {{"", 2}, {"\xFF", 1}, {"\xFF\xFF", 3}}},
-  };
-  for (const auto& c : kCases) {
-    std::vector<PackedKey> keys;
-    for (const auto& [text, marks] : c.keys) {
-      const PackedKey key = packedKeyOf(text);
-      keys.emplace_back(key.head(), key.tail() | marks);
-    }
-    keys.resize(static_cast<std::size_t>(
-        dropRepeats(keys.data(), keys.data() + keys.size()) - keys.data()));
-    std::vector<std::pair<std::string, std::uint32_t>> kept;
-    for (const PackedKey& key : keys)
-      kept.emplace_back(keyText(key), key.marks());
-    EXPECT_EQ(kept, c.kept) << c.keys.size() << " keys";
-  }
-}
-
 TEST(PackedKeyTest, EmptyTextIsTheBlankKeyAndTheSmallest) {
   EXPECT_EQ(packedKeyOf(""), PackedKey{});
   EXPECT_FALSE(packedKeyOf("\0"s) == PackedKey{});
