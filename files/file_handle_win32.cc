@@ -32,6 +32,10 @@ static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 wide characters");
 // SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX.
 constexpr UINT kNoErrorBoxes = 0x8001;
 
+// The most bytes that one ReadFile or WriteFile is asked for, well within
+// their 32-bit counts.
+constexpr std::size_t kLargestTransfer = std::size_t{1} << 30;
+
 // Turns the system's error boxes off for the lifetime of the object.
 class QuietErrors {
  public:
@@ -340,9 +344,8 @@ void MappedBytes::unmap() noexcept {}
 
 std::size_t FileHandle::readSome(char* buffer, std::size_t size) {
   QuietErrors quiet;
-  constexpr std::size_t kLargestRead = std::size_t{1} << 30;
   const DWORD wanted =
-      static_cast<DWORD>(size < kLargestRead ? size : kLargestRead);
+      static_cast<DWORD>(size < kLargestTransfer ? size : kLargestTransfer);
   DWORD got = 0;
   if (!::ReadFile(handleOf(native_), buffer, wanted, &got, nullptr)) {
     const DWORD code = ::GetLastError();
@@ -354,10 +357,9 @@ std::size_t FileHandle::readSome(char* buffer, std::size_t size) {
 
 void FileHandle::writeAll(std::string_view bytes) {
   QuietErrors quiet;
-  constexpr std::size_t kLargestWrite = std::size_t{1} << 30;
   while (!bytes.empty()) {
     const DWORD wanted = static_cast<DWORD>(
-        bytes.size() < kLargestWrite ? bytes.size() : kLargestWrite);
+        bytes.size() < kLargestTransfer ? bytes.size() : kLargestTransfer);
     DWORD put = 0;
     if (!::WriteFile(handleOf(native_), bytes.data(), wanted, &put, nullptr)) {
       raiseFor(::GetLastError(), std::wstring());

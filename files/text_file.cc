@@ -10,8 +10,6 @@ namespace listvars {
 namespace {
 
 constexpr char kEndOfFileMark = 26;
-// Output is handed to the system in blocks of this size.
-constexpr std::size_t kWriteBlock = std::size_t{1} << 20;
 // Input that is not mapped is read in blocks of this size.
 constexpr std::size_t kReadBlock = std::size_t{1} << 20;
 
@@ -120,7 +118,7 @@ ListingText TextFile::readLine() {
 
 void TextFile::writeItem(std::string_view text) {
   requireMode(Mode::kOutput);
-  if (pending_.empty() && text.size() >= kWriteBlock) {
+  if (pending_.empty() && text.size() >= kBlockBytes) {
     // A whole block or more: no need to gather it first.
     try {
       output_.writeAll(text);
@@ -131,7 +129,7 @@ void TextFile::writeItem(std::string_view text) {
     return;
   }
   pending_.append(text);
-  if (pending_.size() >= kWriteBlock) flush();
+  if (pending_.size() >= kBlockBytes) flush();
 }
 
 void TextFile::flush() {

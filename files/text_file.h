@@ -7,6 +7,7 @@
 #ifndef LISTVARS_FILES_TEXT_FILE_H_
 #define LISTVARS_FILES_TEXT_FILE_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -59,6 +60,11 @@ class ListingText {
 
 class TextFile {
  public:
+  // Output goes to the system in blocks of this size: writeItem gathers
+  // smaller items up to it, and hands on an item of this size or more at
+  // once, without a copy.
+  static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+
   TextFile() = default;
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;

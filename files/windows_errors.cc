@@ -95,7 +95,6 @@ int errorNumberForSystemCode(unsigned long code, bool nameTooLong) {
 bool exceedsNameLimits(std::u16string_view path, const NameLimits& limits) {
   // The verbatim form is exempt from the path limit of the name parser.
   constexpr std::u16string_view kVerbatimPrefix = u"\\\\?\\";
-  constexpr std::size_t kLongestPathUnits = 32766;
   std::size_t pathUnits = limits.pathUnits;
   if (path.substr(0, kVerbatimPrefix.size()) == kVerbatimPrefix) {
     path.remove_prefix(kVerbatimPrefix.size());

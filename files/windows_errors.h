@@ -18,6 +18,10 @@ namespace listvars {
 // fatal number in every case.
 int errorNumberForSystemCode(unsigned long code, bool nameTooLong);
 
+// The longest path, in UTF-16 code units, that the system takes in the
+// verbatim form ("\\?\" first).
+inline constexpr std::size_t kLongestPathUnits = 32766;
+
 // The longest names that a file system takes. The defaults are those of
 // NTFS, which counts UTF-16 code units only; a Unix file system below Wine
 // counts UTF-8 bytes as well.
@@ -25,9 +29,9 @@ struct NameLimits {
   // Of one component, in UTF-16 code units and in UTF-8 bytes.
   std::size_t componentUnits = 255;
   std::size_t componentUtf8Bytes = static_cast<std::size_t>(-1);
-  // Of the whole path, in UTF-16 code units (a path in the verbatim form,
-  // "\\?\" first, may always have 32766) and in UTF-8 bytes.
-  std::size_t pathUnits = 32766;
+  // Of the whole path, in UTF-16 code units (a path in the verbatim form
+  // may always have kLongestPathUnits) and in UTF-8 bytes.
+  std::size_t pathUnits = kLongestPathUnits;
   std::size_t pathUtf8Bytes = static_cast<std::size_t>(-1);
 };
 

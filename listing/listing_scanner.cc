@@ -20,6 +20,8 @@ constexpr std::string_view kOutgoingKeyword = "Outgoing:";
 constexpr std::size_t kNumberWidth = 8;
 // Each part of a label is three bytes wide.
 constexpr std::size_t kPartWidth = 3;
+static_assert(kLabelBytes == 2 * kPartWidth + 1,
+              "a label is its two parts around a full stop");
 
 // The offset of the first `byte` in the few bytes of `text`, or the size of
 // `text` without one: a plain search, cheaper than a call for so few.
@@ -30,8 +32,9 @@ std::size_t offsetIn(std::string_view text, char byte) {
 
 // The kPartWidth bytes that stand for `part` in a label, the first in the
 // lowest byte: `part` padded on the left with "0" when shorter, its last
-// kPartWidth bytes when longer. Built in a register: written byte by byte
-// to memory and read back whole, the label would stall the processor.
+// kPartWidth bytes when longer. Built in a register: stored byte by byte
+// and then loaded as one word, the label would defeat store-to-load
+// forwarding.
 std::uint32_t labelPart(std::string_view part) {
   std::uint32_t bytes = 0;
   for (std::size_t k = 0; k < kPartWidth; ++k) {

@@ -7,8 +7,6 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kHeader = "Variable;Translator\r\n";
-// Lines are gathered up to about this size before they go to the file.
-constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 
 bool needsQuotes(std::string_view field) {
   if (field.empty()) return false;
@@ -48,7 +46,9 @@ std::size_t writeCsvReport(std::string_view reportFileName,
     block += ';';
     appendCsvField(key.substr(labelAt), block);
     block += "\r\n";
-    if (block.size() >= kBlockBytes) {
+    // A whole block of the file channel's size, which it writes without
+    // a copy.
+    if (block.size() >= TextFile::kBlockBytes) {
       file.writeItem(block);
       block.clear();
     }

@@ -20,16 +20,14 @@ constexpr std::string_view kTranslatorsColumns = "Translator - Variable";
 constexpr std::string_view kSectionSeparator = "  ";
 constexpr std::string_view kCountPrefix = "Nombre variables : ";
 
-// The report's lines on their way to the file, in blocks of about 1 MiB:
-// each full block is written on a thread of its own (here, where none can
-// be had) while the next one fills, so that putting lines together overlaps
-// the system's copying. The blocks reach the file in order; a failed write
-// is raised at the next hand-over or at the end, and no block after it is
-// written.
+// The report's lines on their way to the file, in blocks of the file
+// channel's size, which it writes without a copy: each full block is
+// written on a thread of its own (here, where none can be had) while the
+// next one fills, so that putting lines together overlaps the system's
+// copying. The blocks reach the file in order; a failed write is raised at
+// the next hand-over or at the end, and no block after it is written.
 class BlockWriter {
  public:
-  static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
-
   explicit BlockWriter(TextFile& file) : file_(file) {}
   ~BlockWriter() {
     if (writing_.joinable()) writing_.join();
@@ -42,12 +40,14 @@ class BlockWriter {
     return block.data() + used_;
   }
   // Where a block is full.
-  const char* limit() const { return blocks_[filling_].data() + kBlockBytes; }
+  const char* limit() const {
+    return blocks_[filling_].data() + TextFile::kBlockBytes;
+  }
   // Takes the bytes up to `end`, hands the block on once it reaches
   // limit(), and returns cursor(bytes).
   char* filled(const char* end, std::size_t bytes) {
     used_ = static_cast<std::size_t>(end - blocks_[filling_].data());
-    if (used_ >= kBlockBytes) handOn();
+    if (used_ >= TextFile::kBlockBytes) handOn();
     return cursor(bytes);
   }
   void append(std::string_view text) {
@@ -109,10 +109,9 @@ void putCount(BlockWriter& writer, std::size_t lines) {
 template <typename Keys>
 void putKeys(BlockWriter& writer, const Keys& keys) {
   constexpr std::size_t kLineBytes = kMaxKeyBytes + 2;
-  constexpr std::size_t kBlockRoom = BlockWriter::kBlockBytes + kLineBytes;
+  constexpr std::size_t kBlockRoom = TextFile::kBlockBytes + kLineBytes;
   char* out = writer.cursor(
-      std::min(keys.size() * kLineBytes, BlockWriter::kBlockBytes) +
-      kLineBytes);
+      std::min(keys.size() * kLineBytes, TextFile::kBlockBytes) + kLineBytes);
   const char* limit = writer.limit();
   for (const PackedKey& key : keys) {
     out += key.toText(out);
