@@ -115,9 +115,9 @@ BENCHMARK_CAPTURE(BM_Consolidate, wrapped, kWrappedLabels)
     ->Arg(32)
     ->Unit(benchmark::kMillisecond);
 
-// Writes to a file in the temporary directory, emptied by each write as the
-// program empties an earlier report: the system's part is the copy into
-// its file cache.
+// Writes to a file in the temporary directory, which each write replaces
+// as the program replaces an earlier report: the system's part is the copy
+// into its file cache and the rename.
 void BM_WriteReport(benchmark::State& state) {
   listingOf(state.range(0));
   const std::string reportName =

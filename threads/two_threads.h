@@ -1,5 +1,6 @@
-// Work shared between two threads, for the scan of a large listing in two
-// halves.
+// Work shared between two threads: the scan's pieces, the usage table's
+// merge and sort, and the text report's writes. Where no thread can be
+// had, the work runs on the calling thread.
 #ifndef LISTVARS_THREADS_TWO_THREADS_H_
 #define LISTVARS_THREADS_TWO_THREADS_H_
 
