@@ -81,7 +81,7 @@ void BM_ScanListing(benchmark::State& state) {
   for (auto _ : state) {
     UsageTable table;
     scanInto(state.range(0), table);
-    benchmark::DoNotOptimize(table.count());
+    benchmark::DoNotOptimize(table);
     state.PauseTiming();  // releasing the table is not part of the scan
     table = UsageTable();
     state.ResumeTiming();
@@ -100,7 +100,7 @@ void BM_Consolidate(benchmark::State& state, std::uint64_t labels) {
     scanInto(state.range(0), table, labels);
     state.ResumeTiming();
     table.consolidate();
-    benchmark::DoNotOptimize(table.count());
+    benchmark::DoNotOptimize(table);
     state.PauseTiming();
     table = UsageTable();
     state.ResumeTiming();

@@ -219,7 +219,6 @@ void UsageTable::append(std::string_view variable,
     groupHead_ = head;
   }
   group_.push_back(variableTail(variable));
-  ++count_;
 }
 
 void UsageTable::closeGroup() {
@@ -253,7 +252,6 @@ void UsageTable::absorb(UsageTable&& later) {
     last_ = later.last_;
     for (auto& block : later.blocks_) blocks_.push_back(std::move(block));
   }
-  count_ += later.count_;
   later = UsageTable();
 }
 

@@ -53,9 +53,6 @@ class alignas(64) UsageTable {
     return blocks_;
   }
 
-  // The number of rows appended, repetitions included.
-  std::int64_t count() const { return count_; }
-
  private:
   // Puts the rows of the open group in the blocks, sorted, each distinct
   // row once with the marks of all its repetitions.
@@ -76,7 +73,6 @@ class alignas(64) UsageTable {
   PackedKey last_;
   std::vector<std::size_t> runStarts_;
   VariableOrder byVariable_;
-  std::int64_t count_ = 0;
 };
 
 }  // namespace listvars

@@ -51,7 +51,6 @@ void expectLikeTheModel(const std::vector<ReferenceRow>& rows,
     table.absorb(std::move(later));
     table.consolidate();
     const std::string how = where + (absorbed ? ", half absorbed" : "");
-    ASSERT_EQ(table.count(), reference.count()) << how;
     ASSERT_EQ(keysOf(table.byVariable()), byVariable) << how << ", by variable";
     ASSERT_EQ(keysOf(table.byTranslator()), byTranslator)
         << how << ", by translator";
@@ -153,8 +152,6 @@ TEST(UsageTableTest, ConsolidatedOrder) {
       table.append(row.variable, row.translator);
     }
     table.consolidate();
-    EXPECT_EQ(table.count(), static_cast<std::int64_t>(c.rows.size()))
-        << c.what;
     EXPECT_EQ(keysOf(table.byVariable()), c.byVariable) << c.what;
     EXPECT_EQ(keysOf(table.byTranslator()), c.byTranslator) << c.what;
   }
@@ -164,7 +161,6 @@ TEST(UsageTableTest, EmptyTableGivesNoKeys) {
   UsageTable table;
   EXPECT_TRUE(keysOf(table.byVariable()).empty());
   table.consolidate();
-  EXPECT_EQ(table.count(), 0);
   EXPECT_TRUE(keysOf(table.byVariable()).empty());
   EXPECT_TRUE(keysOf(table.byTranslator()).empty());
 }
@@ -173,7 +169,6 @@ TEST(UsageTableTest, NothingIsShownBeforeConsolidate) {
   UsageTable table;
   table.append("B", "001.001");
   table.append("A", "001.001");
-  EXPECT_EQ(table.count(), 2);
   EXPECT_EQ(table.byVariable().size(), 0u);
 }
 
@@ -195,9 +190,10 @@ TEST(UsageTableTest, AbsorbedRowsCountAsAppendedAfterwards) {
       (i < split ? first : second).append(rows[i].variable, rows[i].translator);
     }
     first.absorb(std::move(second));
-    EXPECT_EQ(second.count(), 0) << split;
     first.consolidate();
-    EXPECT_EQ(first.count(), whole.count()) << split;
+    // The absorbed table is left empty.
+    second.consolidate();
+    EXPECT_TRUE(keysOf(second.byVariable()).empty()) << split;
     EXPECT_EQ(keysOf(first.byVariable()), keysOf(whole.byVariable())) << split;
     EXPECT_EQ(keysOf(first.byTranslator()), keysOf(whole.byTranslator()))
         << split;
@@ -224,7 +220,6 @@ TEST(UsageTableTest, LargeTableMatchesAnOrderedSet) {
     byTranslator.insert(label + " " + variable);
   }
   table.consolidate();
-  EXPECT_EQ(table.count(), kRows);
   EXPECT_EQ(keysOf(table.byVariable()),
             std::vector<std::string>(byVariable.begin(), byVariable.end()));
   EXPECT_EQ(keysOf(table.byTranslator()),
