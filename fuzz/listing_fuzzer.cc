@@ -41,6 +41,7 @@
 #include "tests/scripted_console.h"
 #include "tests/shown_bytes.h"
 #include "tests/text_operations.h"
+#include "text/code_page.h"
 
 namespace listvars {
 namespace {
@@ -248,10 +249,16 @@ void checkAgainstModels(std::string_view listing, const Outcome& outcome) {
 }
 
 // The same bytes read from a file through the channel: up to the first
-// end-of-file mark, and error 62 when nothing comes before it.
+// end-of-file mark, and error 62 when nothing comes before it. Bytes that
+// begin with a UTF-16 byte-order mark give their Windows-1252 text.
 void checkReading(std::string_view listing) {
   writeWhole(gListingPath, listing);
-  const std::string_view expected = listing.substr(0, listing.find('\x1A'));
+  std::string expected(listing.substr(0, listing.find('\x1A')));
+  if (const auto order = utf16OrderOf(listing)) {
+    std::size_t used = 0;
+    expected = convertUtf16ToCp1252(listing.substr(kUtf16MarkSize), *order,
+                                    U'\x1A', used);
+  }
   TextFile file;
   try {
     file.openForInput(gListingPath);
