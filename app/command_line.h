@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/listing_run.h"
-#include "textio/console.h"
-#include "textio/file_name.h"
-#include "textio/stream_console.h"
+#include "console/console.h"
+#include "console/stream_console.h"
+#include "files/file_name.h"
 
 namespace listvars {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/main_dialogue.h"
+#include "files/run_error.h"
 #include "tests/scripted_console.h"
 #include "tests/string_sink.h"
 #include "tests/temp_dir.h"
-#include "textio/run_error.h"
 
 namespace listvars {
 namespace {

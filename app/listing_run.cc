@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include "app/console_texts.h"
+#include "files/file_handle.h"
+#include "listing/listing_scanner.h"
 #include "report/csv_writer.h"
-#include "report/report_writer.h"
-#include "report/usage_table.h"
-#include "scan/listing_scanner.h"
-#include "textio/file_handle.h"
-#include "textio/text.h"
+#include "report/text_writer.h"
+#include "table/usage_table.h"
+#include "text/number_text.h"
 
 namespace listvars {
 namespace {
@@ -15,17 +16,6 @@ namespace {
 constexpr std::string_view kListingSuffix = ".txt";
 constexpr std::string_view kTextReportSuffix = "-Liste Variables.txt";
 constexpr std::string_view kCsvReportSuffix = "-Liste Variables.csv";
-
-// The console texts, in Windows-1252.
-constexpr std::string_view kSizeEquals = " =";
-constexpr std::string_view kSizeUnit = " bytes.";
-constexpr std::string_view kNotFoundMessage =
-    "Fichier non-trouv\xE9"
-    " :inexistant ou mal orthographi\xE9. ";
-constexpr std::string_view kPathMessage =
-    "Chemin d'acc\xE8"
-    "s au fichier incorrect !";
-constexpr std::string_view kErrorPrefix = "Erreur : ";
 
 // The files of a listing whose name without its ".txt" is `stem`; see
 // ListingFiles for `txtAdded`.
@@ -96,13 +86,9 @@ void processListing(const ListingFiles& files, ReportForm form,
   file.close();
 
   const std::string& listingFileName = files.listing.text();
-  console.printItem(listingFileName);
-  console.printItem(kSizeEquals);
   // The bytes of the file that the text was read from, also where it was
   // converted from UTF-16.
-  console.printNumber(static_cast<float>(listing.fileBytes()), kSingleDigits);
-  console.printItem(kSizeUnit);
-  console.endLine();
+  printSizeLine(console, listingFileName, listing.fileBytes());
 
   // A report that another program holds, or that could not be written for
   // any other reason, is refused now rather than after the long work.
@@ -110,7 +96,11 @@ void processListing(const ListingFiles& files, ReportForm form,
   file.prepareOutput(files.report);
   at = RunFile::kListing;
 
-  scanListing(listing, table, console);
+  {
+    ListingScan scan(listing);
+    printTranslatorCount(console, scan.translatorCount());
+    scan.appendRowsTo(table);
+  }
   // A listing cut short by another program while it was scanned gave zero
   // bytes for what it lost: no report is written from it.
   if (!listing.intact()) throw RunError(kDiskMediaError);
@@ -119,17 +109,11 @@ void processListing(const ListingFiles& files, ReportForm form,
   listing = ListingText();
   table.consolidate();
   at = RunFile::kReport;
-  if (form == ReportForm::kCsv) {
-    writeCsvReport(files.report, table, file, console);
-  } else {
-    writeReport(listingFileName, files.report, table, file, console);
-  }
-}
-
-std::string errorMessageOf(int number) {
-  if (number == kFileNotFound) return std::string(kNotFoundMessage);
-  if (number == kPathNotFound) return std::string(kPathMessage);
-  return std::string(kErrorPrefix) + numberText(number, kIntegerDigits);
+  const std::size_t lines =
+      form == ReportForm::kCsv
+          ? writeCsvReport(files.report, table, file)
+          : writeTextReport(listingFileName, files.report, table, file);
+  printReportSummary(console, lines, files.report.text());
 }
 
 }  // namespace listvars

@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "textio/console.h"
-#include "textio/file_name.h"
-#include "textio/run_error.h"
-#include "textio/text_file.h"
+#include "console/console.h"
+#include "files/file_name.h"
+#include "files/run_error.h"
+#include "files/text_file.h"
 
 namespace listvars {
 
@@ -80,12 +80,6 @@ enum class RunFile { kListing, kReport };
 // for file.abandon().
 void processListing(const ListingFiles& files, ReportForm form,
                     ConsoleText& console, TextFile& file, RunFile& at);
-
-// Returns the console message for the handled error `number`, in
-// Windows-1252, without the lines around it: the "not found" text for 53,
-// the "wrong path" text for 76, and "Erreur : " with the number for every
-// other one.
-std::string errorMessageOf(int number);
 
 // Runs `phases()` and returns 0 when it ends normally, or the number of
 // the failure that ended it: the RunError's number, or 7 (out of memory)

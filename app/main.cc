@@ -2,10 +2,10 @@
 #include "app/command_line.h"
 #include "app/main_dialogue.h"
 #include "app/program_arguments.h"
-#include "textio/console.h"
-#include "textio/console_restore.h"
-#include "textio/standard_streams.h"
-#include "textio/text_file.h"
+#include "console/console.h"
+#include "console/console_restore.h"
+#include "console/standard_streams.h"
+#include "files/text_file.h"
 
 int main(int argc, char** argv) {
   // In every mode, a run that is ended from outside leaves no unfinished

@@ -2,18 +2,12 @@
 
 #include <string>
 
+#include "app/console_texts.h"
 #include "app/listing_run.h"
-#include "textio/run_error.h"
+#include "files/run_error.h"
 
 namespace listvars {
 namespace {
-
-// The console texts, in Windows-1252.
-constexpr std::string_view kAskLine1 =
-    "Introduisez le nom du fichier .TXT \xE0 traiter ou <enter> pour quitter";
-constexpr std::string_view kAskLine3 =
-    "disque:\\repertoire\\sous-repertoire\\nom_fichier (sans extension) : ";
-constexpr std::string_view kClosingLine = "fin ... <enter> pour quitter";
 
 void printLine(ConsoleText& console, std::string_view text) {
   console.printItem(text);

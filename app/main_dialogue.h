@@ -4,8 +4,8 @@
 #ifndef LISTVARS_APP_MAIN_DIALOGUE_H_
 #define LISTVARS_APP_MAIN_DIALOGUE_H_
 
-#include "textio/console.h"
-#include "textio/text_file.h"
+#include "console/console.h"
+#include "files/text_file.h"
 
 namespace listvars {
 

@@ -6,10 +6,10 @@
 #include <new>
 #include <string>
 
+#include "files/run_error.h"
+#include "files/text_file.h"
 #include "tests/scripted_console.h"
 #include "tests/temp_dir.h"
-#include "textio/run_error.h"
-#include "textio/text_file.h"
 
 namespace listvars {
 namespace {

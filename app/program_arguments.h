@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "textio/file_name.h"
+#include "files/file_name.h"
 
 namespace listvars {
 

@@ -12,9 +12,9 @@
 
 #include "app/program_arguments.h"
 #include "app/wildcards.h"
-#include "textio/code_page.h"
-#include "textio/run_error.h"
-#include "textio/windows_errors.h"
+#include "files/run_error.h"
+#include "files/windows_errors.h"
+#include "text/code_page.h"
 
 namespace listvars {
 namespace {

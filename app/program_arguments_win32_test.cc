@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/program_arguments.h"
+#include "files/run_error.h"
+#include "files/text_file.h"
 #include "tests/error_of.h"
 #include "tests/temp_dir.h"
-#include "textio/code_page.h"
-#include "textio/run_error.h"
-#include "textio/text_file.h"
+#include "text/code_page.h"
 
 namespace listvars {
 namespace {

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "bench/listing_generator.h"
-#include "report/usage_table.h"
-#include "scan/listing_scanner.h"
+#include "listing/listing_scanner.h"
+#include "table/usage_table.h"
 
 namespace {
 

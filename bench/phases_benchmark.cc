@@ -22,26 +22,16 @@
 #include <vector>
 
 #include "bench/listing_generator.h"
-#include "report/report_writer.h"
-#include "report/usage_table.h"
-#include "scan/listing_scanner.h"
-#include "textio/console.h"
-#include "textio/text_file.h"
+#include "files/text_file.h"
+#include "listing/listing_scanner.h"
+#include "report/text_writer.h"
+#include "table/usage_table.h"
 
 namespace listvars {
 namespace {
 
 constexpr std::uint64_t kSeed = 2024;
 constexpr std::int64_t kMegabyte = 1000 * 1000;
-
-// A console that forgets everything.
-class SilentConsole : public ConsoleText {
- public:
-  void printItem(std::string_view) override {}
-  void endLine() override {}
-  std::string inputField() override { return std::string(); }
-  void waitForKey() override {}
-};
 
 // Labels start again after this many translators in the listings of
 // BM_Consolidate/wrapped.
@@ -68,8 +58,8 @@ const ListingText& listingOf(
 // A table filled by scanning the listing of `megabytes` MB.
 void scanInto(std::int64_t megabytes, UsageTable& table,
               std::uint64_t labels = ListingGenerator::kLabelCount) {
-  SilentConsole console;
-  scanListing(listingOf(megabytes, labels), table, console);
+  ListingScan scan(listingOf(megabytes, labels));
+  scan.appendRowsTo(table);
 }
 
 void setBytes(benchmark::State& state) {
@@ -91,7 +81,7 @@ void BM_ScanListing(benchmark::State& state) {
   for (auto _ : state) {
     UsageTable table;
     scanInto(state.range(0), table);
-    benchmark::DoNotOptimize(table.count());
+    benchmark::DoNotOptimize(table);
     state.PauseTiming();  // releasing the table is not part of the scan
     table = UsageTable();
     state.ResumeTiming();
@@ -110,7 +100,7 @@ void BM_Consolidate(benchmark::State& state, std::uint64_t labels) {
     scanInto(state.range(0), table, labels);
     state.ResumeTiming();
     table.consolidate();
-    benchmark::DoNotOptimize(table.count());
+    benchmark::DoNotOptimize(table);
     state.PauseTiming();
     table = UsageTable();
     state.ResumeTiming();
@@ -125,9 +115,9 @@ BENCHMARK_CAPTURE(BM_Consolidate, wrapped, kWrappedLabels)
     ->Arg(32)
     ->Unit(benchmark::kMillisecond);
 
-// Writes to a file in the temporary directory, emptied by each write as the
-// program empties an earlier report: the system's part is the copy into
-// its file cache.
+// Writes to a file in the temporary directory, which each write replaces
+// as the program replaces an earlier report: the system's part is the copy
+// into its file cache and the rename.
 void BM_WriteReport(benchmark::State& state) {
   listingOf(state.range(0));
   const std::string reportName =
@@ -138,11 +128,9 @@ void BM_WriteReport(benchmark::State& state) {
     UsageTable table;
     scanInto(state.range(0), table);
     table.consolidate();
-    SilentConsole console;
     TextFile file;
     state.ResumeTiming();
-    writeReport("listing.txt", FileName::fromText(reportName), table, file,
-                console);
+    writeTextReport("listing.txt", FileName::fromText(reportName), table, file);
     state.PauseTiming();
     table = UsageTable();
     state.ResumeTiming();

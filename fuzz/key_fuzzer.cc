@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "textio/key_reader.h"
+#include "console/key_reader.h"
 
 namespace listvars {
 namespace {

@@ -29,17 +29,19 @@
 #include <string_view>
 #include <vector>
 
-#include "report/report_writer.h"
-#include "report/usage_table.h"
-#include "scan/listing_scanner.h"
+#include "app/console_texts.h"
+#include "files/run_error.h"
+#include "files/text_file.h"
+#include "listing/listing_scanner.h"
+#include "report/text_writer.h"
+#include "table/usage_table.h"
 #include "tests/key_texts.h"
 #include "tests/reference_report.h"
 #include "tests/reference_scanner.h"
 #include "tests/scripted_console.h"
 #include "tests/shown_bytes.h"
 #include "tests/text_operations.h"
-#include "textio/run_error.h"
-#include "textio/text_file.h"
+#include "text/code_page.h"
 
 namespace listvars {
 namespace {
@@ -107,16 +109,24 @@ Outcome runOnce(std::string_view listing) {
                                  std::string(rows.label.text()));
     }
   }
-  UsageTable table;
+  // The console lines as the program prints them, from the numbers that
+  // the scan and the writer return.
   ScriptedConsole console;
-  TextFile file;
-  scanListing(ListingText(std::string(listing)), table, console);
+  const ListingText text(std::string{listing});
+  UsageTable table;
+  ListingScan scan(text);
+  printTranslatorCount(console, scan.translatorCount());
+  scan.appendRowsTo(table);
   table.consolidate();
   outcome.byVariable = keysOf(table.byVariable());
   outcome.byTranslator = keysOf(table.byTranslator());
+  TextFile file;
   try {
-    writeReport(kListingName, FileName::fromText(gReportPath), table, file,
-                console);
+    printReportSummary(
+        console,
+        writeTextReport(kListingName, FileName::fromText(gReportPath), table,
+                        file),
+        gReportPath);
   } catch (const RunError& error) {
     fail("the report could not be written: error " +
          std::to_string(error.number()));
@@ -241,10 +251,16 @@ void checkAgainstModels(std::string_view listing, const Outcome& outcome) {
 }
 
 // The same bytes read from a file through the channel: up to the first
-// end-of-file mark, and error 62 when nothing comes before it.
+// end-of-file mark, and error 62 when nothing comes before it. Bytes that
+// begin with a UTF-16 byte-order mark give their Windows-1252 text.
 void checkReading(std::string_view listing) {
   writeWhole(gListingPath, listing);
-  const std::string_view expected = listing.substr(0, listing.find('\x1A'));
+  std::string expected(listing.substr(0, listing.find('\x1A')));
+  if (const auto order = utf16OrderOf(listing)) {
+    std::size_t used = 0;
+    expected = convertUtf16ToCp1252(listing.substr(kUtf16MarkSize), *order,
+                                    U'\x1A', used);
+  }
   TextFile file;
   try {
     file.openForInput(FileName::fromText(gListingPath));

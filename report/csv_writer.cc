@@ -1,17 +1,12 @@
 #include "report/csv_writer.h"
 
-#include <cstdint>
-
-#include "report/report_writer.h"
-#include "textio/code_page.h"
+#include "text/code_page.h"
 
 namespace listvars {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kHeader = "Variable;Translator\r\n";
-// Lines are gathered up to about this size before they go to the file.
-constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 
 bool needsQuotes(std::string_view field) {
   if (field.empty()) return false;
@@ -35,12 +30,11 @@ void appendCsvField(std::string_view field, std::string& out) {
   if (quoted) out += '"';
 }
 
-void writeCsvReport(const FileName& report, const UsageTable& table,
-                    TextFile& file, ConsoleText& console) {
+std::size_t writeCsvReport(const FileName& report, const UsageTable& table,
+                           TextFile& file) {
   file.openForOutput(report);
   std::string block(kByteOrderMark);
   block += kHeader;
-  std::int64_t lines = 0;
   // A key is the variable, one space and the label, which always has
   // kLabelBytes bytes: the variable is what stands before that space, and
   // may itself end in a space.
@@ -52,15 +46,16 @@ void writeCsvReport(const FileName& report, const UsageTable& table,
     block += ';';
     appendCsvField(key.substr(labelAt), block);
     block += "\r\n";
-    ++lines;
-    if (block.size() >= kBlockBytes) {
+    // A whole block of the file channel's size, which it writes without
+    // a copy.
+    if (block.size() >= TextFile::kBlockBytes) {
       file.writeItem(block);
       block.clear();
     }
   }
   file.writeItem(block);
   file.close();
-  printReportSummary(console, lines, report.text());
+  return table.byVariable().size();
 }
 
 }  // namespace listvars

@@ -5,12 +5,13 @@
 #ifndef LISTVARS_REPORT_CSV_WRITER_H_
 #define LISTVARS_REPORT_CSV_WRITER_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "report/usage_table.h"
-#include "textio/console.h"
-#include "textio/text_file.h"
+#include "files/file_name.h"
+#include "files/text_file.h"
+#include "table/usage_table.h"
 
 namespace listvars {
 
@@ -22,11 +23,11 @@ namespace listvars {
 void appendCsvField(std::string_view field, std::string& out);
 
 // Writes the consolidated `table` as CSV to `report` through `file`,
-// closes it, and then prints the two summary lines on `console`, as
-// writeReport does. A file failure raises its RunError, no summary line is
-// printed, and the report's name keeps what it held (see TextFile).
-void writeCsvReport(const FileName& report, const UsageTable& table,
-                    TextFile& file, ConsoleText& console);
+// closes it, and returns the number of its lines after the header, one per
+// distinct pair. A file failure raises its RunError, and the report's name
+// keeps what it held (see TextFile).
+std::size_t writeCsvReport(const FileName& report, const UsageTable& table,
+                           TextFile& file);
 
 }  // namespace listvars
 

@@ -4,12 +4,11 @@
 
 #include <string>
 
-#include "report/usage_table.h"
+#include "files/run_error.h"
+#include "files/text_file.h"
+#include "table/usage_table.h"
 #include "tests/error_of.h"
-#include "tests/scripted_console.h"
 #include "tests/temp_dir.h"
-#include "textio/run_error.h"
-#include "textio/text_file.h"
 
 namespace listvars {
 namespace {
@@ -61,8 +60,7 @@ TEST(CsvWriterTest, TheReportHasItsMarkHeaderAndOneLinePerPairInVariableOrder) {
   TempDir dir;
   const std::string name = dir.file("r-Liste Variables.csv");
   TextFile file;
-  ScriptedConsole console;
-  writeCsvReport(FileName::fromText(name), table, file, console);
+  EXPECT_EQ(writeCsvReport(FileName::fromText(name), table, file), 7u);
   EXPECT_FALSE(file.isOpen());
   // In byte order: control, double quote, digit, capital, small, and the
   // Windows-1252 letter last.
@@ -76,11 +74,6 @@ TEST(CsvWriterTest, TheReportHasItsMarkHeaderAndOneLinePerPairInVariableOrder) {
             "Z9;001.001\r\n"
             "Z9;001.002\r\n"
             "\xC3\xA9t;001.002\r\n");
-  EXPECT_EQ(console.transcript(),
-            "Nbre variables utilis\xE9"
-            "es :  7 \n"
-            "liste des variables dans : " +
-                name + "\n");
 }
 
 TEST(CsvWriterTest, AnEmptyTableGivesTheHeaderAlone) {
@@ -89,26 +82,22 @@ TEST(CsvWriterTest, AnEmptyTableGivesTheHeaderAlone) {
   TempDir dir;
   const std::string name = dir.file("e.csv");
   TextFile file;
-  ScriptedConsole console;
-  writeCsvReport(FileName::fromText(name), table, file, console);
+  EXPECT_EQ(writeCsvReport(FileName::fromText(name), table, file), 0u);
   EXPECT_EQ(readBytes(name), "\xEF\xBB\xBFVariable;Translator\r\n");
-  EXPECT_NE(console.transcript().find(" 0 \n"), std::string::npos)
-      << console.transcript();
 }
 
-TEST(CsvWriterTest, AReportThatCannotBeCreatedRaisesAndPrintsNothing) {
+TEST(CsvWriterTest, AReportThatCannotBeCreatedRaises) {
   UsageTable table;
   table.append("A1", "001.001");
   table.consolidate();
   TempDir dir;
   TextFile file;
-  ScriptedConsole console;
   EXPECT_EQ(errorOf([&] {
               writeCsvReport(FileName::fromText(dir.file("missing/r.csv")),
-                             table, file, console);
+                             table, file);
             }),
             kPathNotFound);
-  EXPECT_EQ(console.transcript(), "");
+  EXPECT_FALSE(file.isOpen());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #ifndef LISTVARS_TESTS_ERROR_OF_H_
 #define LISTVARS_TESTS_ERROR_OF_H_
 
-#include "textio/run_error.h"
+#include "files/run_error.h"
 
 namespace listvars {
 

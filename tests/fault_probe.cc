@@ -22,9 +22,9 @@
 #include <string_view>
 
 #include "app/main_dialogue.h"
-#include "textio/console.h"
-#include "textio/run_error.h"
-#include "textio/text_file.h"
+#include "console/console.h"
+#include "files/run_error.h"
+#include "files/text_file.h"
 
 namespace listvars {
 namespace {

@@ -26,7 +26,7 @@
 #include "bench/listing_generator.h"
 #include "tests/measured_run.h"
 #include "tests/temp_dir.h"
-#include "textio/text.h"
+#include "text/number_text.h"
 
 namespace listvars {
 namespace {
@@ -198,9 +198,12 @@ TEST(HostileFilesTest, AReportPastTheFileSizeLimitIsErrorSixtyOne) {
   options.fileSizeLimit = kLimit;
   const MeasuredRun run = runMeasured(options);
 
+  // The count line, then the message: no summary line for a report that
+  // failed.
   const std::string ending = " \nErreur :  61 \n \n" + kClosing;
-  ASSERT_GE(run.output.size(), ending.size()) << run.output;
-  EXPECT_EQ(run.output.substr(run.output.size() - ending.size()), ending);
+  const std::size_t count = run.output.find("Nombre de TRANSLATOR = ");
+  ASSERT_NE(count, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.substr(run.output.find('\n', count) + 1), ending);
   EXPECT_EQ(exitStatus(run.status), "exit 1");
   EXPECT_EQ(snapshot(dir.path()), before);
 }

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/usage_table.h"
+#include "table/usage_table.h"
 
 namespace listvars {
 

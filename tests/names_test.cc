@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "console/console.h"
 #include "tests/child_process.h"
 #include "tests/pty_session.h"
 #include "tests/shown_bytes.h"
 #include "tests/temp_dir.h"
-#include "textio/console.h"
 
 namespace listvars {
 namespace {

@@ -125,6 +125,7 @@ ReferenceReport referenceReport(std::string_view listingFileName,
 
   ReferenceReport report;
   report.fileBytes = std::move(file);
+  report.lines = byTranslator.size();
   report.consoleLines.push_back(
       "Nbre variables utilis\xE9"
       "es :  " +

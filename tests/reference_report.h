@@ -7,6 +7,7 @@
 #ifndef LISTVARS_TESTS_REFERENCE_REPORT_H_
 #define LISTVARS_TESTS_REFERENCE_REPORT_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -64,6 +65,7 @@ class ReferenceTable {
 // The outcome of writing a report from a list of appended rows.
 struct ReferenceReport {
   std::string fileBytes;                  // the report file, CR LF included
+  std::size_t lines = 0;                  // of each section
   std::vector<std::string> consoleLines;  // each line's items, joined
 };
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "textio/char_width.h"
-#include "textio/code_page.h"
+#include "console/char_width.h"
+#include "text/code_page.h"
 
 namespace listvars {
 

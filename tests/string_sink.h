@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "textio/stream_console.h"
+#include "console/stream_console.h"
 
 namespace listvars {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "textio/text.h"
+#include "text/number_text.h"
 
 namespace listvars {
 

@@ -1,0 +1,147 @@
+// Every text that the program shows, in one place: the dialogue's texts in
+// Windows-1252, which each console converts at its own edge, and the
+// command line's texts in UTF-8, which go to the standard streams as they
+// are. The lines that hold a number or a name are put together here too:
+// the scanner and the report writers print nothing, and return the numbers
+// that these lines show.
+//
+// This file is UTF-8. The Windows-1252 texts write their accented letters
+// as escapes: \xE0 is "à", \xE8 "è" and \xE9 "é".
+#ifndef LISTVARS_APP_CONSOLE_TEXTS_H_
+#define LISTVARS_APP_CONSOLE_TEXTS_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+
+namespace listvars {
+
+// The dialogue's texts, in Windows-1252.
+
+// The prompt: its first line, an empty line, then the start of the line
+// where the name is typed.
+inline constexpr std::string_view kAskLine1 =
+    "Introduisez le nom du fichier .TXT \xE0 traiter ou <enter> pour quitter";
+inline constexpr std::string_view kAskLine3 =
+    "disque:\\repertoire\\sous-repertoire\\nom_fichier (sans extension) : ";
+// The last line, before the wait for a key.
+inline constexpr std::string_view kClosingLine = "fin ... <enter> pour quitter";
+
+// Prints the size line of a listing: `listingFileName`, " =", the number of
+// bytes of its file, `fileBytes`, as a single-precision value (seven
+// significant digits), and " bytes.".
+void printSizeLine(ConsoleText& console, std::string_view listingFileName,
+                   std::size_t fileBytes);
+
+// Prints the count line: "Nombre de TRANSLATOR = " and the number of
+// translators, `count`, as a single-precision value.
+void printTranslatorCount(ConsoleText& console, std::size_t count);
+
+// Prints the two summary lines of a report: the number of `lines` of each
+// section, then the report's file name, `reportFileName`.
+void printReportSummary(ConsoleText& console, std::size_t lines,
+                        std::string_view reportFileName);
+
+// Returns the dialogue's message for the handled error `number`, without
+// the lines around it: the "not found" text for 53, the "wrong path" text
+// for 76, and "Erreur : " with the number for every other one.
+std::string errorMessageOf(int number);
+
+// The command line's texts, in UTF-8.
+
+inline constexpr std::string_view kUsage =
+    "Usage : listvars [--csv] [--] NOM...\n"
+    "        listvars\n"
+    "        listvars --help | -h | /?\n"
+    "        listvars --version | -V\n"
+    "\n"
+    "Sans argument, listvars demande le nom d'un listing, écrit son rapport\n"
+    "et attend une touche avant de finir.\n"
+    "\n"
+    "Avec un ou plusieurs NOM, listvars traite chaque listing à son tour,\n"
+    "sans rien demander, et ne lit jamais l'entrée standard. NOM est le\n"
+    "chemin du listing : s'il se termine par .txt, en majuscules ou en\n"
+    "minuscules, il désigne ce fichier tel quel ; sinon .txt lui est ajouté.\n"
+    "Le rapport est écrit à côté du listing, sous le nom\n"
+    "« NOM-Liste Variables.txt », NOM sans son .txt. Pour chaque listing, la\n"
+    "sortie standard reçoit en une fois les lignes du dialogue : la taille,\n"
+    "le nombre de TRANSLATOR, le nombre de variables et le nom du rapport.\n"
+    "Un listing en erreur donne une ligne sur la sortie d'erreur,\n"
+    "« listvars: <fichier>: <ce qui ne va pas> (erreur <numéro>) », où le\n"
+    "fichier est celui qui a échoué, le listing ou le rapport, et les\n"
+    "suivants sont traités quand même. Un caractère de contrôle d'un nom y\n"
+    "est montré comme « ? ». Un NOM dont le fichier est un rapport de\n"
+    "listvars (« -Liste Variables.txt » ou « -Liste Variables.csv ») est\n"
+    "ignoré. Le rapport ne remplace l'ancien qu'une fois complet : une\n"
+    "exécution qui échoue ou qui est interrompue laisse l'ancien rapport tel\n"
+    "quel.\n"
+    "\n"
+    "Sous Windows, listvars développe lui-même les jokers * et ? de la\n"
+    "dernière partie d'un NOM (le ? d'un chemin « \\\\?\\ » n'en est pas un),\n"
+    "dans l'ordre des noms. Lancé seul dans sa fenêtre (un listing déposé\n"
+    "sur listvars.exe, un raccourci, « Envoyer vers »), il finit par\n"
+    "« fin ... <enter> pour quitter » et attend une touche.\n"
+    "\n"
+    "Options :\n"
+    "  --csv          écrit le rapport dans « NOM-Liste Variables.csv » :\n"
+    "                 UTF-8 avec marque d'ordre des octets, champs séparés\n"
+    "                 par « ; », lignes terminées par CR LF ; une ligne\n"
+    "                 d'en-tête « Variable;Translator », puis une ligne par\n"
+    "                 couple, dans l'ordre alphabétique des variables. Un\n"
+    "                 champ qui contient « ; », un guillemet ou un caractère\n"
+    "                 de contrôle, ou qui commence ou finit par une espace,\n"
+    "                 est mis entre guillemets et ses guillemets sont "
+    "doublés.\n"
+    "  --             les arguments suivants sont des NOM, même s'ils\n"
+    "                 commencent par « - ».\n"
+    "  -h, --help, /? affiche cette aide.\n"
+    "  -V, --version  affiche la version.\n"
+    "Tout autre argument qui commence par « - », « - » seul compris, est une\n"
+    "option inconnue.\n"
+    "\n"
+    "Codes de sortie :\n"
+    "  0    chaque listing a donné son rapport\n"
+    "  1    au moins un listing a échoué, ou l'aide ou la version n'a pas pu\n"
+    "       être écrite\n"
+    "  2    mauvais usage : option inconnue, ou aucun NOM\n"
+    "  255  erreur fatale\n";
+
+// Bad usage: "listvars: " and what is wrong, then these two lines.
+inline constexpr std::string_view kUsageLine =
+    "Usage : listvars [--csv] [--] NOM...\n";
+inline constexpr std::string_view kHelpHint =
+    "Essayez « listvars --help » pour en savoir plus.\n";
+inline constexpr std::string_view kProgramPrefix = "listvars: ";
+inline constexpr std::string_view kUnknownOption = "option inconnue : ";
+inline constexpr std::string_view kNoName = "aucun NOM de listing";
+// After "listvars: " and the name of a report given as a listing.
+inline constexpr std::string_view kReportSkipped =
+    ": rapport de listvars, ignoré\n";
+// When the help or the version cannot be written.
+inline constexpr std::string_view kOutputFailed =
+    "listvars: écriture impossible sur la sortie standard\n";
+
+// Returns the version lines, "listvars " and the version, then the
+// copyright notice, each with its "\n".
+std::string_view versionLine();
+
+// Returns what went wrong for the error `number`, in French, UTF-8, with
+// neither the number nor a final full stop: "listing vide, ou commençant
+// par l'octet 26" for 62. A number that the program never raises gets a
+// description that says so.
+std::string_view errorDescriptionOf(int number);
+
+// Returns the error line of a listing's run, with its "\n":
+// "listvars: <fileName>: <description> (erreur <number>)". `fileName` is
+// UTF-8, as the user gave it; it is shown as printableName shows it.
+std::string errorLineOf(std::string_view fileName, int number);
+
+// Returns the UTF-8 text `name` with each control character (C0, DEL and
+// C1) as "?": a name on a terminal is shown, never obeyed.
+std::string printableName(std::string_view name);
+
+}  // namespace listvars
+
+#endif  // LISTVARS_APP_CONSOLE_TEXTS_H_

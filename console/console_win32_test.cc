@@ -1,0 +1,78 @@
+// Whether the process is alone in its console, as Explorer leaves a
+// program that it starts: decided by the system's list of the console's
+// processes.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "console/console.h"
+
+namespace listvars {
+namespace {
+
+// Waits up to twenty seconds for the console to list `count` processes.
+bool waitForProcesses(DWORD count) {
+  for (int i = 0; i < 1000; ++i) {
+    DWORD processes[4];
+    if (::GetConsoleProcessList(processes, 4) == count) return true;
+    ::Sleep(20);
+  }
+  return false;
+}
+
+TEST(ConsoleWin32Test, AloneInAConsoleOfItsOwnUntilAnotherProcessShares) {
+  DWORD processes[2];
+  if (::GetConsoleProcessList(processes, 2) != 0) {
+    GTEST_SKIP() << "needs a process without a console, as tests/wine/run "
+                    "starts the tests";
+  }
+  EXPECT_FALSE(isAloneInConsole()) << "no console at all";
+
+  // A console of its own, as Explorer gives a program that it starts.
+  // (Wine refuses it to a process that it started without a console until
+  // that process lets its standard handles' console go.)
+  ::FreeConsole();
+  ASSERT_TRUE(::AllocConsole());
+  EXPECT_TRUE(isAloneInConsole());
+  EXPECT_TRUE(startingConsole()->isAlone());
+
+  // A second process in that console, as a shell would be, which waits
+  // for a key of that console until it is ended.
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  const HANDLE keys = ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    &inherited, OPEN_EXISTING, 0, nullptr);
+  const HANDLE screen = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      &inherited, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(keys, INVALID_HANDLE_VALUE);
+  ASSERT_NE(screen, INVALID_HANDLE_VALUE);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = keys;
+  startup.hStdOutput = screen;
+  startup.hStdError = screen;
+  PROCESS_INFORMATION process{};
+  wchar_t command[] = L"cmd.exe /c pause";
+  const bool started =
+      ::CreateProcessW(nullptr, command, nullptr, nullptr, TRUE, 0, nullptr,
+                       nullptr, &startup, &process) != 0;
+  ::CloseHandle(keys);
+  ::CloseHandle(screen);
+  ASSERT_TRUE(started);
+  EXPECT_TRUE(waitForProcesses(2));
+  EXPECT_FALSE(isAloneInConsole());
+  EXPECT_FALSE(startingConsole()->isAlone());
+  ::TerminateProcess(process.hProcess, 0);
+  ::WaitForSingleObject(process.hProcess, 5000);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  EXPECT_TRUE(waitForProcesses(1));
+  EXPECT_TRUE(isAloneInConsole());
+
+  ::FreeConsole();
+  EXPECT_FALSE(isAloneInConsole());
+}
+
+}  // namespace
+}  // namespace listvars
