@@ -68,13 +68,21 @@ else()
   install(TARGETS listvars RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${CMAKE_BINARY_DIR}/listvars.1.gz
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # What only a Debian package holds: its copyright file and changelog, and
+  # lintian's overrides, each with its reason, for what cannot be fixed.
+  # `cmake --install` leaves them out; the .deb takes them as a component
+  # of their own.
   install(FILES ${listvars_packaging}/copyright
                 ${CMAKE_BINARY_DIR}/changelog.Debian.gz
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/listvars)
-  # Lintian's overrides, each with its reason, for what cannot be fixed.
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/listvars
+          COMPONENT debian EXCLUDE_FROM_ALL)
   install(FILES ${listvars_packaging}/lintian-overrides
           DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-          RENAME listvars)
+          RENAME listvars
+          COMPONENT debian EXCLUDE_FROM_ALL)
+  set(CPACK_INSTALL_CMAKE_PROJECTS
+      "${CMAKE_BINARY_DIR};listvars;Unspecified;/"
+      "${CMAKE_BINARY_DIR};listvars;debian;/")
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_RELEASE 1)

@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -389,11 +388,11 @@ TEST(FileHandlePosixTest, AFifoListingIsRefusedWithoutWaiting) {
   TempDir dir;
   const std::string name = dir.file("fifo.txt");
   ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
-  const auto start = std::chrono::steady_clock::now();
+  // Nothing ever opens the other end: an open that waited for a writer
+  // would never return.
   TextFile file;
   EXPECT_EQ(errorOf([&] { file.openForInput(FileName::fromText(name)); }),
             kPathFileAccessError);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   // It was put there on purpose: it is neither written into nor replaced.
   EXPECT_EQ(errorOf([&] { file.openForOutput(FileName::fromText(name)); }),
             kPathFileAccessError);

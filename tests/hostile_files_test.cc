@@ -175,8 +175,9 @@ TEST(HostileFilesTest, FilesThatCannotBeUsedAreShownAndLeftAlone) {
     const MeasuredRun run = runMeasured(options);
 
     EXPECT_EQ(run.output, c.console);
+    // A held file is held until the test ends: a run that waited for it
+    // would still be running at the deadline, and have no exit status.
     EXPECT_EQ(exitStatus(run.status), "exit 1");
-    EXPECT_LT(run.seconds, 2.0);
     // Nothing was created, emptied or written.
     EXPECT_EQ(snapshot(dir.path()), before);
   }

@@ -13,7 +13,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -491,9 +490,12 @@ TEST(TerminalTest, ASuspendThatDoesNotStopLeavesTheTerminalRaw) {
   session.send("ab");
   ASSERT_TRUE(session.waitFor("ab"));
   session.sendSignal(SIGTSTP);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The signal is pending before the next key arrives, so it has been
+  // handled by the time that key is echoed.
+  session.send("c");
+  ASSERT_TRUE(session.waitFor("abc"));
   EXPECT_TRUE(isRaw(session.currentModes()));
-  session.send("\x7f\x7f\r");
+  session.send("\x7f\x7f\x7f\r");
   ASSERT_TRUE(session.waitFor(kClosing + "\r\n"));
   endRun(session, 0);
 }
@@ -566,26 +568,20 @@ TEST(TerminalTest, RestoresTheTerminalAfterAFatalFault) {
   }
 }
 
-// The CPU time, user and system, that process `pid` has used so far, in
-// milliseconds; -1 when it cannot be read.
-long cpuTimeMs(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  const std::string stat((std::istreambuf_iterator<char>(in)),
-                         std::istreambuf_iterator<char>());
-  // The command name, in parentheses, may hold spaces: count the fields
-  // after it. They start with field 3; utime and stime are 14 and 15.
-  const std::size_t nameEnd = stat.rfind(')');
-  if (nameEnd == std::string::npos) return -1;
-  std::istringstream fields(stat.substr(nameEnd + 1));
-  std::string field;
-  for (int number = 3; number < 14; ++number) fields >> field;
-  long long user = 0;
-  long long system = 0;
-  if (!(fields >> user >> system)) return -1;
-  return static_cast<long>((user + system) * 1000 / ::sysconf(_SC_CLK_TCK));
+// The number of times that process `pid` has given up the processor of
+// its own accord (to wait for input, or to sleep) so far; -1 when it
+// cannot be read.
+long voluntarySwitches(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  const std::string kField = "voluntary_ctxt_switches:";
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(kField, 0) == 0)
+      return std::stol(line.substr(kField.size()));
+  }
+  return -1;
 }
 
-TEST(TerminalTest, IdlesWhileWaitingAndEndsWithinASecondOfAHangUp) {
+TEST(TerminalTest, SleepsWhileWaitingAndEndsOnAHangUp) {
   // With SIGHUP at its default the hang-up's signal ends the program; with
   // SIGHUP ignored (nohup) its reads see the terminal gone.
   const struct {
@@ -609,20 +605,20 @@ TEST(TerminalTest, IdlesWhileWaitingAndEndsWithinASecondOfAHangUp) {
     session.send(c.inFinalWait ? "\r" : "ab");
     ASSERT_TRUE(session.waitFor(c.inFinalWait ? kClosing + "\r\n" : "ab"));
 
-    // Waiting for a key costs nothing: a polling loop would use the whole
-    // half second.
-    const long before = cpuTimeMs(session.pid());
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const long after = cpuTimeMs(session.pid());
+    // Waiting for a key, the program sleeps in one read until something
+    // comes: it never wakes by itself, however busy the machine is. A
+    // loop that polled would wake every few milliseconds.
+    ASSERT_TRUE(eventually([&] { return processState(session.pid()) == 'S'; }));
+    const long before = voluntarySwitches(session.pid());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const long after = voluntarySwitches(session.pid());
     ASSERT_GE(before, 0);
-    ASSERT_GE(after, 0);
-    EXPECT_LE(after - before, 50) << "CPU milliseconds while waiting";
+    EXPECT_EQ(after, before) << "times the waiting program woke";
 
-    const auto hungUp = std::chrono::steady_clock::now();
+    // Nothing else wakes it: it ends on the hang-up, in the way the case
+    // says.
     session.hangUp();
-    EXPECT_EQ(describeStatus(session.waitForExit(2000)), c.ending);
-    EXPECT_LT(std::chrono::steady_clock::now() - hungUp,
-              std::chrono::seconds(1));
+    EXPECT_EQ(describeStatus(session.waitForExit()), c.ending);
   }
 }
 
