@@ -9,11 +9,17 @@
 namespace listvars {
 namespace {
 
-// Waits up to twenty seconds for the console to list `count` processes.
-bool waitForProcesses(DWORD count) {
-  for (int i = 0; i < 1000; ++i) {
+// Waits for the console to list `count` processes: up to a minute, for a
+// Wine that starts its first programs slowly on a busy machine, or until
+// `child`, when given, has ended.
+bool waitForProcesses(DWORD count, HANDLE child = nullptr) {
+  for (int i = 0; i < 3000; ++i) {
     DWORD processes[4];
     if (::GetConsoleProcessList(processes, 4) == count) return true;
+    if (child != nullptr && ::WaitForSingleObject(child, 0) == WAIT_OBJECT_0) {
+      ADD_FAILURE() << "the second process ended before it joined";
+      return false;
+    }
     ::Sleep(20);
   }
   return false;
@@ -60,7 +66,7 @@ TEST(ConsoleWin32Test, AloneInAConsoleOfItsOwnUntilAnotherProcessShares) {
   ::CloseHandle(keys);
   ::CloseHandle(screen);
   ASSERT_TRUE(started);
-  EXPECT_TRUE(waitForProcesses(2));
+  ASSERT_TRUE(waitForProcesses(2, process.hProcess));
   EXPECT_FALSE(isAloneInConsole());
   EXPECT_FALSE(startingConsole()->isAlone());
   ::TerminateProcess(process.hProcess, 0);
