@@ -66,7 +66,7 @@ TEST(ConsoleWin32Test, AloneInAConsoleOfItsOwnUntilAnotherProcessShares) {
   ::CloseHandle(keys);
   ::CloseHandle(screen);
   ASSERT_TRUE(started);
-  ASSERT_TRUE(waitForProcesses(2, process.hProcess));
+  EXPECT_TRUE(waitForProcesses(2, process.hProcess));
   EXPECT_FALSE(isAloneInConsole());
   EXPECT_FALSE(startingConsole()->isAlone());
   ::TerminateProcess(process.hProcess, 0);
