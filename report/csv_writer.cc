@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "report/block_writer.h"
-#include "table/usage.h"
 #include "text/code_page.h"
 
 namespace listvars {
@@ -71,9 +70,51 @@ char* putField(std::string_view field, char* out) {
   return out;
 }
 
-std::string_view sectionField(Sections sections) {
-  if (sections == kBothSections) return kBothField;
-  return sections == kOutgoingSection ? kOutgoingField : kRulesField;
+// The end of a line, after the label, for each set of sections.
+struct LineEnd {
+  char bytes[24];
+  std::uint8_t size;
+};
+
+constexpr LineEnd lineEndOf(std::string_view section) {
+  LineEnd end{};
+  end.bytes[0] = ';';
+  for (std::size_t i = 0; i < section.size(); ++i)
+    end.bytes[i + 1] = section[i];
+  end.bytes[section.size() + 1] = '\r';
+  end.bytes[section.size() + 2] = '\n';
+  end.size = static_cast<std::uint8_t>(section.size() + 3);
+  return end;
+}
+
+// By marks: none (which no row has), Rules, Outgoing, both.
+constexpr LineEnd kLineEnds[] = {lineEndOf(""), lineEndOf(kRulesField),
+                                 lineEndOf(kOutgoingField),
+                                 lineEndOf(kBothField)};
+static_assert(kBothSections == 3);
+
+// Whether a label's byte may stand as it is, in no quotes, anywhere in
+// it: a printable ASCII byte other than the space, ";", "," and the
+// double quote.
+bool isPlainLabelByte(unsigned char byte) {
+  return byte > ' ' && byte < 127 && byte != ';' && byte != ',' && byte != '"';
+}
+
+// Puts the field of the label of the entry `entry` (see
+// VariableOrder::entries) at `out`, which has room for fieldRoom of it
+// and 8 more bytes, and returns the end. A label of digits, as nearly all
+// are, is copied as it is.
+char* putLabel(std::uint64_t entry, char* out) {
+  char label[8];
+  bool plain = true;
+  for (int i = 0; i < 8; ++i)
+    label[i] = static_cast<char>(entry >> (56 - 8 * i));
+  for (std::size_t i = 0; i < kLabelBytes; ++i) {
+    plain &= isPlainLabelByte(static_cast<unsigned char>(label[i]));
+  }
+  if (!plain) return putField(std::string_view(label, kLabelBytes), out);
+  std::memcpy(out, label, sizeof label);
+  return out + kLabelBytes;
 }
 
 }  // namespace
@@ -87,39 +128,50 @@ void appendCsvField(std::string_view field, std::string& out) {
 
 std::size_t writeCsvReport(const FileName& report, const UsageTable& table,
                            TextFile& file) {
-  // A line's most bytes, with room for the last UTF-8 form's three.
-  constexpr std::size_t kLineRoom = fieldRoom(kMaxVariableBytes) +
-                                    fieldRoom(kLabelBytes) + kBothField.size() +
-                                    sizeof(Utf8Form::bytes) + 4;
+  // The bytes that a line puts before its label: its variable's field and
+  // ";", with room for the last UTF-8 form's three.
+  constexpr std::size_t kHeadRoom = 16;
+  static_assert(fieldRoom(kMaxVariableBytes) + 1 + 3 <= kHeadRoom);
+  // A line's most bytes, and what the fixed-size copies may write past it.
+  constexpr std::size_t kLineRoom =
+      kHeadRoom + fieldRoom(kLabelBytes) + 8 + sizeof(LineEnd::bytes);
+  const VariableOrder& order = table.byVariable();
   file.openForOutput(report);
   {
     BlockWriter writer(file);
     writer.append(kByteOrderMark);
     writer.append(kHeader);
-    const std::size_t lines = table.byVariable().size();
     char* out = writer.cursor(
-        std::min(lines * kLineRoom, TextFile::kBlockBytes) + kLineRoom);
+        std::min(order.size() * kLineRoom, TextFile::kBlockBytes) + kLineRoom);
     const char* limit = writer.limit();
-    for (const PackedKey& key : table.byVariable()) {
-      const Usage usage(key);
-      out = putField(usage.variable(), out);
-      *out++ = ';';
-      out = putField(usage.translator(), out);
-      *out++ = ';';
-      const std::string_view section = sectionField(usage.sections());
-      out = std::copy(section.begin(), section.end(), out);
-      *out++ = '\r';
-      *out++ = '\n';
-      if (out >= limit) {
-        out = writer.filled(out, TextFile::kBlockBytes + kLineRoom);
-        limit = writer.limit();
+    const std::uint64_t* entry = order.entries();
+    for (const VariableOrder::Run& run : order.runs()) {
+      // What every line of the variable begins with, made once.
+      char variable[kMaxVariableBytes];
+      const std::size_t length =
+          VariableOrder::variableText(run.code, variable);
+      char head[kHeadRoom] = {};
+      char* headEnd = putField(std::string_view(variable, length), head);
+      *headEnd++ = ';';
+      const auto headSize = static_cast<std::size_t>(headEnd - head);
+      for (const std::uint64_t* end = entry + run.count; entry != end;
+           ++entry) {
+        std::memcpy(out, head, sizeof head);
+        out = putLabel(*entry, out + headSize);
+        const LineEnd& lineEnd = kLineEnds[*entry & kBothSections];
+        std::memcpy(out, lineEnd.bytes, sizeof lineEnd.bytes);
+        out += lineEnd.size;
+        if (out >= limit) {
+          out = writer.filled(out, TextFile::kBlockBytes + kLineRoom);
+          limit = writer.limit();
+        }
       }
     }
     writer.filled(out, 0);
     writer.finish();
   }
   file.close();
-  return table.byVariable().size();
+  return order.size();
 }
 
 }  // namespace listvars

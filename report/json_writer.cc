@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "report/block_writer.h"
 #include "table/sections.h"
-#include "table/usage.h"
 #include "table/variable_figures.h"
 #include "text/code_page.h"
 
@@ -93,19 +91,14 @@ char* put(std::string_view text, char* out) {
   return std::copy(text.begin(), text.end(), out);
 }
 
-// Puts the decimal digits of `number`; room for 20.
-char* putNumber(std::size_t number, char* out) {
-  return std::to_chars(out, out + 20, number).ptr;
-}
-
 constexpr std::string_view kFormatHead =
     "{\"format\": \"listvars\", \"version\": ";
 constexpr std::string_view kListingName = ", \"listing\": ";
 constexpr std::string_view kTranslatorsName = ", \"translators\": ";
 constexpr std::string_view kUsagesName = ",\n \"usages\": [";
 constexpr std::string_view kVariablesName = ",\n \"variables\": [";
-// Before each element of an array: the first, the others.
-constexpr std::string_view kFirstElement = "\n  ";
+// Before each element of an array but the first; before the first, the
+// same without its comma.
 constexpr std::string_view kNextElement = ",\n  ";
 // The end of an array: after its elements, or of one without any.
 constexpr std::string_view kArrayEnd = "\n ]";
@@ -113,49 +106,127 @@ constexpr std::string_view kEmptyArrayEnd = "]";
 constexpr std::string_view kDocumentEnd = "}\n";
 
 constexpr std::string_view kUsageVariable = "{\"variable\": ";
-constexpr std::string_view kUsageTranslator = ", \"translator\": ";
-constexpr std::string_view kUsageRules = ", \"sections\": [\"Rules\"]}";
-constexpr std::string_view kUsageOutgoing = ", \"sections\": [\"Outgoing\"]}";
-constexpr std::string_view kUsageBoth =
-    ", \"sections\": [\"Rules\", \"Outgoing\"]}";
+constexpr std::string_view kUsageTranslator = ", \"translator\": \"";
 
 constexpr std::string_view kFiguresVariable = "{\"variable\": ";
 constexpr std::string_view kFiguresTranslators = ", \"translators\": ";
 constexpr std::string_view kFiguresRules = ", \"rules\": ";
 constexpr std::string_view kFiguresOutgoing = ", \"outgoing\": ";
+constexpr std::string_view kFiguresEnd = "}";
 
-std::string_view sectionsOf(Sections sections) {
-  if (sections == kBothSections) return kUsageBoth;
-  return sections == kOutgoingSection ? kUsageOutgoing : kUsageRules;
+// The end of a usage, after its label's characters, for each set of
+// sections.
+struct UsageEnd {
+  char bytes[40];
+  std::uint8_t size;
+};
+
+constexpr UsageEnd usageEndOf(std::string_view end) {
+  UsageEnd usageEnd{};
+  for (std::size_t i = 0; i < end.size(); ++i) usageEnd.bytes[i] = end[i];
+  usageEnd.size = static_cast<std::uint8_t>(end.size());
+  return usageEnd;
 }
 
-// The most bytes of one element of either array, its separator included.
-constexpr std::size_t kElementRoom =
-    kNextElement.size() + kUsageVariable.size() +
-    stringRoom(kMaxVariableBytes) + kUsageTranslator.size() +
-    stringRoom(kLabelBytes) + kUsageBoth.size() + 3 * 20 + 64;
+// By marks: none (which no row has), Rules, Outgoing, both.
+constexpr UsageEnd kUsageEnds[] = {
+    usageEndOf("\", \"sections\": []}"),
+    usageEndOf("\", \"sections\": [\"Rules\"]}"),
+    usageEndOf("\", \"sections\": [\"Outgoing\"]}"),
+    usageEndOf("\", \"sections\": [\"Rules\", \"Outgoing\"]}")};
+static_assert(kBothSections == 3 && kRulesName == "Rules" &&
+              kOutgoingName == "Outgoing");
 
-// Puts the elements that `putElement(item, out)` puts for each of
-// `items`, with their separators and the array's end.
-template <typename Items, typename PutElement>
-void putArray(BlockWriter& writer, const Items& items, std::size_t count,
-              PutElement&& putElement) {
-  constexpr std::size_t kBlockRoom = TextFile::kBlockBytes + kElementRoom;
-  char* out =
-      writer.cursor(std::min(count * kElementRoom, kBlockRoom) + kElementRoom);
+// Puts the characters of the label of the entry `entry` (see
+// VariableOrder::entries), without quotes, at `out`, which has room for
+// stringRoom of it and 8 more bytes, and returns the end. A label of
+// printable ASCII, as nearly all are, is copied as it is.
+char* putLabel(std::uint64_t entry, char* out) {
+  char label[8];
+  bool plain = true;
+  for (int i = 0; i < 8; ++i)
+    label[i] = static_cast<char>(entry >> (56 - 8 * i));
+  for (std::size_t i = 0; i < kLabelBytes; ++i) {
+    const auto byte = static_cast<unsigned char>(label[i]);
+    plain &= byte >= ' ' && byte < 127 && byte != '"' && byte != '\\';
+  }
+  if (plain) {
+    std::memcpy(out, label, sizeof label);
+    return out + kLabelBytes;
+  }
+  const std::array<JsonForm, 256>& forms = jsonForms();
+  for (std::size_t i = 0; i < kLabelBytes; ++i) {
+    const JsonForm& form = forms[static_cast<unsigned char>(label[i])];
+    std::memcpy(out, form.bytes, sizeof form.bytes);
+    out += form.size;
+  }
+  return out;
+}
+
+// The most bytes that a usage puts before its label, and their room.
+constexpr std::size_t kUsageHeadRoom = 64;
+static_assert(kNextElement.size() + kUsageVariable.size() +
+                  stringRoom(kMaxVariableBytes) + kUsageTranslator.size() <=
+              kUsageHeadRoom);
+// A usage's most bytes, and what the fixed-size copies may write past it.
+constexpr std::size_t kUsageRoom = kUsageHeadRoom +
+                                   sizeof(JsonForm::bytes) * kLabelBytes + 8 +
+                                   sizeof(UsageEnd::bytes);
+
+// Puts the usages of `order`, one a line, and the end of their array.
+void putUsages(BlockWriter& writer, const VariableOrder& order) {
+  char* out = writer.cursor(
+      std::min(order.size() * kUsageRoom, TextFile::kBlockBytes) + kUsageRoom);
   const char* limit = writer.limit();
-  std::string_view separator = kFirstElement;
-  for (const auto& item : items) {
-    out = put(separator, out);
-    separator = kNextElement;
-    out = putElement(item, out);
-    if (out >= limit) {
-      out = writer.filled(out, kBlockRoom);
-      limit = writer.limit();
+  bool first = true;
+  const std::uint64_t* entry = order.entries();
+  for (const VariableOrder::Run& run : order.runs()) {
+    // What every usage of the variable begins with, made once.
+    char variable[kMaxVariableBytes];
+    const std::size_t length = VariableOrder::variableText(run.code, variable);
+    char head[kUsageHeadRoom] = {};
+    char* headEnd = put(kNextElement, head);
+    headEnd = put(kUsageVariable, headEnd);
+    headEnd = putString(std::string_view(variable, length), headEnd);
+    headEnd = put(kUsageTranslator, headEnd);
+    const auto headSize = static_cast<std::size_t>(headEnd - head);
+    for (const std::uint64_t* end = entry + run.count; entry != end; ++entry) {
+      // The first usage's head has no comma.
+      std::memcpy(out, head + first, sizeof head - 1);
+      out = putLabel(*entry, out + headSize - first);
+      first = false;
+      const UsageEnd& usageEnd = kUsageEnds[*entry & kBothSections];
+      std::memcpy(out, usageEnd.bytes, sizeof usageEnd.bytes);
+      out += usageEnd.size;
+      if (out >= limit) {
+        out = writer.filled(out, TextFile::kBlockBytes + kUsageRoom);
+        limit = writer.limit();
+      }
     }
   }
-  out = put(count > 0 ? kArrayEnd : kEmptyArrayEnd, out);
+  out = put(order.size() > 0 ? kArrayEnd : kEmptyArrayEnd, out);
   writer.filled(out, 0);
+}
+
+// Puts the figures of every variable, one a line, and the end of their
+// array.
+void putVariables(BlockWriter& writer,
+                  const std::vector<VariableFigures>& figures) {
+  std::string text;
+  for (const VariableFigures& variable : figures) {
+    text += text.empty() ? kNextElement.substr(1) : kNextElement;
+    text += kFiguresVariable;
+    appendJsonString(variable.variable(), text);
+    text += kFiguresTranslators;
+    text += std::to_string(variable.translators);
+    text += kFiguresRules;
+    text += std::to_string(variable.rules);
+    text += kFiguresOutgoing;
+    text += std::to_string(variable.outgoing);
+    text += kFiguresEnd;
+  }
+  text += figures.empty() ? kEmptyArrayEnd : kArrayEnd;
+  writer.append(text);
 }
 
 }  // namespace
@@ -171,7 +242,7 @@ std::size_t writeJsonReport(std::string_view listingFileName,
                             std::size_t translators, const FileName& report,
                             const UsageTable& table, TextFile& file) {
   const VariableOrder& usages = table.byVariable();
-  // Small beside the usages: one entry per variable.
+  // One entry per variable: small beside the usages.
   const std::vector<VariableFigures> figures = variableFiguresOf(usages);
   file.openForOutput(report);
   {
@@ -184,29 +255,9 @@ std::size_t writeJsonReport(std::string_view listingFileName,
     head += std::to_string(translators);
     head += kUsagesName;
     writer.append(head);
-
-    putArray(writer, usages, usages.size(),
-             [](const PackedKey& key, char* out) {
-               const Usage usage(key);
-               out = put(kUsageVariable, out);
-               out = putString(usage.variable(), out);
-               out = put(kUsageTranslator, out);
-               out = putString(usage.translator(), out);
-               return put(sectionsOf(usage.sections()), out);
-             });
+    putUsages(writer, usages);
     writer.append(kVariablesName);
-    putArray(writer, figures, figures.size(),
-             [](const VariableFigures& variable, char* out) {
-               out = put(kFiguresVariable, out);
-               out = putString(variable.variable(), out);
-               out = put(kFiguresTranslators, out);
-               out = putNumber(variable.translators, out);
-               out = put(kFiguresRules, out);
-               out = putNumber(variable.rules, out);
-               out = put(kFiguresOutgoing, out);
-               out = putNumber(variable.outgoing, out);
-               return put("}", out);
-             });
+    putVariables(writer, figures);
     writer.append(kDocumentEnd);
     writer.finish();
   }
