@@ -57,6 +57,10 @@ class alignas(64) UsageTable {
     return blocks_;
   }
 
+  // Gives back the memory of the order by translator, which a run that
+  // writes no text report never reads: byTranslator() is then empty.
+  void releaseByTranslator() { blocks_ = {}; }
+
  private:
   // Puts the rows of the open group in the blocks, sorted, each distinct
   // row once with the marks of all its repetitions.
