@@ -39,10 +39,13 @@ void printSizeLine(ConsoleText& console, std::string_view listingFileName,
 // translators, `count`, as a single-precision value.
 void printTranslatorCount(ConsoleText& console, std::size_t count);
 
-// Prints the two summary lines of a report: the number of `lines` of each
-// section, then the report's file name, `reportFileName`.
-void printReportSummary(ConsoleText& console, std::size_t lines,
-                        std::string_view reportFileName);
+// Prints the first summary line of a run: "Nbre variables utilis\xE9es : "
+// and the number of distinct pairs, `pairs`, as a count.
+void printPairCount(ConsoleText& console, std::size_t pairs);
+
+// Prints the line that names a report once it is written: "liste des
+// variables dans : " and its file name, `reportFileName`.
+void printReportName(ConsoleText& console, std::string_view reportFileName);
 
 // Returns the dialogue's message for the handled error `number`, without
 // the lines around it: the "not found" text for 53, the "wrong path" text
@@ -52,31 +55,33 @@ std::string errorMessageOf(int number);
 // The command line's texts, in UTF-8.
 
 inline constexpr std::string_view kUsage =
-    "Usage : listvars [--csv] [--] NOM...\n"
+    "Usage : listvars [--text] [--csv] [--json] [--] NOM...\n"
     "        listvars\n"
     "        listvars --help | -h | /?\n"
     "        listvars --version | -V\n"
     "\n"
     "Sans argument, listvars demande le nom d'un listing, écrit son rapport\n"
-    "et attend une touche avant de finir.\n"
+    "texte et attend une touche avant de finir.\n"
     "\n"
     "Avec un ou plusieurs NOM, listvars traite chaque listing à son tour,\n"
     "sans rien demander, et ne lit jamais l'entrée standard. NOM est le\n"
     "chemin du listing : s'il se termine par .txt, en majuscules ou en\n"
     "minuscules, il désigne ce fichier tel quel ; sinon .txt lui est ajouté.\n"
-    "Le rapport est écrit à côté du listing, sous le nom\n"
-    "« NOM-Liste Variables.txt », NOM sans son .txt. Pour chaque listing, la\n"
-    "sortie standard reçoit en une fois les lignes du dialogue : la taille,\n"
-    "le nombre de TRANSLATOR, le nombre de variables et le nom du rapport.\n"
+    "Les rapports sont écrits à côté du listing, sous le nom\n"
+    "« NOM-Liste Variables » suivi de l'extension de leur forme (.txt, .csv,\n"
+    ".json), NOM sans son .txt. Pour chaque listing, la sortie standard\n"
+    "reçoit en une fois les lignes du dialogue : la taille, le nombre de\n"
+    "TRANSLATOR, le nombre de variables, puis une ligne « liste des\n"
+    "variables dans : » par rapport écrit, dans l'ordre .txt, .csv, .json.\n"
     "Un listing en erreur donne une ligne sur la sortie d'erreur,\n"
     "« listvars: <fichier>: <ce qui ne va pas> (erreur <numéro>) », où le\n"
-    "fichier est celui qui a échoué, le listing ou le rapport, et les\n"
+    "fichier est celui qui a échoué, le listing ou un rapport, et les\n"
     "suivants sont traités quand même. Un caractère de contrôle d'un nom y\n"
     "est montré comme « ? ». Un NOM dont le fichier est un rapport de\n"
-    "listvars (« -Liste Variables.txt » ou « -Liste Variables.csv ») est\n"
-    "ignoré. Le rapport ne remplace l'ancien qu'une fois complet : une\n"
-    "exécution qui échoue ou qui est interrompue laisse l'ancien rapport tel\n"
-    "quel.\n"
+    "listvars (« -Liste Variables.txt », « .csv » ou « .json ») est ignoré.\n"
+    "Un rapport qui ne peut pas être écrit est refusé avant l'analyse du\n"
+    "listing. Chaque rapport ne remplace l'ancien qu'une fois complet : une\n"
+    "exécution qui échoue ou qui est interrompue laisse l'ancien tel quel.\n"
     "\n"
     "Sous Windows, listvars développe lui-même les jokers * et ? de la\n"
     "dernière partie d'un NOM (le ? d'un chemin « \\\\?\\ » n'en est pas un),\n"
@@ -85,15 +90,28 @@ inline constexpr std::string_view kUsage =
     "« fin ... <enter> pour quitter » et attend une touche.\n"
     "\n"
     "Options :\n"
-    "  --csv          écrit le rapport dans « NOM-Liste Variables.csv » :\n"
+    "  --text         écrit le rapport texte, « NOM-Liste Variables.txt ».\n"
+    "                 C'est le seul rapport quand aucune des options --text,\n"
+    "                 --csv et --json n'est donnée ; sinon, chacune ajoute\n"
+    "                 son fichier.\n"
+    "  --csv          écrit « NOM-Liste Variables.csv », pour les tableurs :\n"
     "                 UTF-8 avec marque d'ordre des octets, champs séparés\n"
     "                 par « ; », lignes terminées par CR LF ; une ligne\n"
-    "                 d'en-tête « Variable;Translator », puis une ligne par\n"
-    "                 couple, dans l'ordre alphabétique des variables. Un\n"
-    "                 champ qui contient « ; », un guillemet ou un caractère\n"
+    "                 d'en-tête « Variable;Translator;Section », puis une\n"
+    "                 ligne par couple, dans l'ordre alphabétique des\n"
+    "                 variables, avec la section où la variable a été\n"
+    "                 trouvée : Rules, Outgoing ou Rules+Outgoing. Un champ\n"
+    "                 qui contient « ; », « , », un guillemet ou un caractère\n"
     "                 de contrôle, ou qui commence ou finit par une espace,\n"
-    "                 est mis entre guillemets et ses guillemets sont "
-    "doublés.\n"
+    "                 est mis entre guillemets et ses guillemets sont\n"
+    "                 doublés. Importez ses colonnes comme du texte : sinon\n"
+    "                 un tableur lit 001.002 et 01 comme des nombres, et\n"
+    "                 « 2 » sans son espace.\n"
+    "  --json         écrit « NOM-Liste Variables.json », pour les\n"
+    "                 programmes : un document JSON en UTF-8 qui donne chaque\n"
+    "                 couple avec ses sections, puis, pour chaque variable,\n"
+    "                 le nombre de translators qui l'utilisent et combien\n"
+    "                 l'utilisent dans Rules et dans Outgoing.\n"
     "  --             les arguments suivants sont des NOM, même s'ils\n"
     "                 commencent par « - ».\n"
     "  -h, --help, /? affiche cette aide.\n"
@@ -102,7 +120,7 @@ inline constexpr std::string_view kUsage =
     "option inconnue.\n"
     "\n"
     "Codes de sortie :\n"
-    "  0    chaque listing a donné son rapport\n"
+    "  0    chaque listing a donné ses rapports\n"
     "  1    au moins un listing a échoué, ou l'aide ou la version n'a pas pu\n"
     "       être écrite\n"
     "  2    mauvais usage : option inconnue, ou aucun NOM\n"
@@ -110,7 +128,7 @@ inline constexpr std::string_view kUsage =
 
 // Bad usage: "listvars: " and what is wrong, then these two lines.
 inline constexpr std::string_view kUsageLine =
-    "Usage : listvars [--csv] [--] NOM...\n";
+    "Usage : listvars [--text] [--csv] [--json] [--] NOM...\n";
 inline constexpr std::string_view kHelpHint =
     "Essayez « listvars --help » pour en savoir plus.\n";
 inline constexpr std::string_view kProgramPrefix = "listvars: ";

@@ -1,32 +1,63 @@
 #include "app/listing_run.h"
 
+#include <algorithm>
+#include <exception>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/console_texts.h"
 #include "files/file_handle.h"
 #include "listing/listing_scanner.h"
 #include "report/csv_writer.h"
+#include "report/json_writer.h"
 #include "report/text_writer.h"
 #include "table/usage_table.h"
 #include "text/number_text.h"
+#include "threads/two_threads.h"
 
 namespace listvars {
 namespace {
 
+// Every report of a run is made ready before the first is written, and an
+// ending signal removes each one unfinished.
+static_assert(std::size(kReportForms) <= kMostUnfinishedFiles);
+
 constexpr std::string_view kListingSuffix = ".txt";
 constexpr std::string_view kTextReportSuffix = "-Liste Variables.txt";
 constexpr std::string_view kCsvReportSuffix = "-Liste Variables.csv";
+constexpr std::string_view kJsonReportSuffix = "-Liste Variables.json";
 
-// The files of a listing whose name without its ".txt" is `stem`; see
-// ListingFiles for `txtAdded`.
-ListingFiles filesOfStem(const FileName& stem, bool txtAdded, ReportForm form) {
+// The files of a listing whose name without its ".txt" is `stem`, with a
+// report in each of `forms`; see ListingFiles for `txtAdded`.
+ListingFiles filesOfStem(const FileName& stem, bool txtAdded,
+                         const std::vector<ReportForm>& forms) {
   // An empty name would still give the file name ".txt": it is refused as
   // an empty file name is.
   if (stem.empty()) throw RunError(kBadFileName);
   ListingFiles files;
-  files.report = stem.withSuffix(reportSuffixOf(form));
+  for (const ReportForm form : forms) {
+    files.reports.push_back({form, stem.withSuffix(reportSuffixOf(form))});
+  }
   files.txtAdded = txtAdded;
   return files;
+}
+
+// Writes the consolidated `table` as the report `report` through `file`
+// and returns the number of its pairs.
+std::size_t writeReport(const Report& report, std::string_view listingFileName,
+                        std::size_t translators, const UsageTable& table,
+                        TextFile& file) {
+  switch (report.form) {
+    case ReportForm::kCsv:
+      return writeCsvReport(report.name, table, file);
+    case ReportForm::kJson:
+      return writeJsonReport(listingFileName, translators, report.name, table,
+                             file);
+    case ReportForm::kText:
+      break;
+  }
+  return writeTextReport(listingFileName, report.name, table, file);
 }
 
 }  // namespace
@@ -35,6 +66,8 @@ std::string_view reportSuffixOf(ReportForm form) {
   switch (form) {
     case ReportForm::kCsv:
       return kCsvReportSuffix;
+    case ReportForm::kJson:
+      return kJsonReportSuffix;
     case ReportForm::kText:
       break;
   }
@@ -54,7 +87,7 @@ FileName listingFileNameOf(const FileName& name) {
              : name.withSuffix(kListingSuffix);
 }
 
-ListingFiles typedListingFiles(std::string_view typedName, ReportForm form) {
+ListingFiles typedListingFiles(std::string_view typedName) {
   if (typedName.find_first_of("*?") != std::string_view::npos) {
     throw RunError(kBadFileName);
   }
@@ -62,23 +95,24 @@ ListingFiles typedListingFiles(std::string_view typedName, ReportForm form) {
   if (stem.endsWithIgnoringCase(kListingSuffix)) {
     stem = stem.withoutLast(kListingSuffix.size());
   }
-  ListingFiles files = filesOfStem(stem, true, form);
+  ListingFiles files = filesOfStem(stem, true, {ReportForm::kText});
   files.listing = stem.withSuffix(kListingSuffix);
   return files;
 }
 
-ListingFiles givenListingFiles(const FileName& name, ReportForm form) {
+ListingFiles givenListingFiles(const FileName& name,
+                               const std::vector<ReportForm>& forms) {
   const bool txtAdded = !name.endsWithIgnoringCase(kListingSuffix);
   ListingFiles files =
       filesOfStem(txtAdded ? name : name.withoutLast(kListingSuffix.size()),
-                  txtAdded, form);
+                  txtAdded, forms);
   files.listing = listingFileNameOf(name);
   return files;
 }
 
-void processListing(const ListingFiles& files, ReportForm form,
-                    ConsoleText& console, TextFile& file, RunFile& at) {
-  at = RunFile::kListing;
+void processListing(const ListingFiles& files, ConsoleText& console,
+                    TextFile& file, RunFile& at) {
+  at = RunFile();
   UsageTable table;
   file.openForInput(files.txtAdded ? findListingIgnoringCase(files.listing)
                                    : files.listing);
@@ -90,15 +124,37 @@ void processListing(const ListingFiles& files, ReportForm form,
   // converted from UTF-16.
   printSizeLine(console, listingFileName, listing.fileBytes());
 
+  // Without a text report, the reports are written in the memory of the
+  // order by translator, which only the text report reads, and on two
+  // threads where there are several: the last one (the JSON report, the
+  // largest, where there is one) through a channel of its own, the others
+  // in turn through `file`. Writing is mostly the system's copying of the
+  // bytes, which each core then does for one file. With the text report,
+  // the buffers of a second thread would add to the run's peak memory:
+  // the reports are written one after the other.
+  const std::size_t reports = files.reports.size();
+  const bool textAsked =
+      std::any_of(files.reports.begin(), files.reports.end(),
+                  [](const Report& r) { return r.form == ReportForm::kText; });
+  const std::size_t ownLane = reports > 1 && !textAsked ? reports - 1 : reports;
+  TextFile ownChannel;
+  const auto channelOf = [&](std::size_t r) -> TextFile& {
+    return r == ownLane ? ownChannel : file;
+  };
+
   // A report that another program holds, or that could not be written for
   // any other reason, is refused now rather than after the long work.
-  at = RunFile::kReport;
-  file.prepareOutput(files.report);
-  at = RunFile::kListing;
+  for (std::size_t r = 0; r < reports; ++r) {
+    at = RunFile{true, r};
+    channelOf(r).prepareOutput(files.reports[r].name);
+  }
+  at = RunFile();
 
+  std::size_t translators = 0;
   {
     ListingScan scan(listing);
-    printTranslatorCount(console, scan.translatorCount());
+    translators = scan.translatorCount();
+    printTranslatorCount(console, translators);
     scan.appendRowsTo(table);
   }
   // A listing cut short by another program while it was scanned gave zero
@@ -108,12 +164,44 @@ void processListing(const ListingFiles& files, ReportForm form,
   // the table is consolidated.
   listing = ListingText();
   table.consolidate();
-  at = RunFile::kReport;
-  const std::size_t lines =
-      form == ReportForm::kCsv
-          ? writeCsvReport(files.report, table, file)
-          : writeTextReport(listingFileName, files.report, table, file);
-  printReportSummary(console, lines, files.report.text());
+  if (!textAsked) table.releaseByTranslator();
+
+  // Which reports are whole, and the report that each thread writes.
+  std::vector<char> written(reports);
+  std::size_t writing[2] = {0, ownLane};
+  std::size_t pairs[2] = {0, 0};  // as each thread's writer counts them
+  const auto writeOne = [&](std::size_t r, int part) {
+    writing[part] = r;
+    pairs[part] = writeReport(files.reports[r], listingFileName, translators,
+                              table, channelOf(r));
+    written[r] = 1;
+  };
+  std::exception_ptr failure;
+  try {
+    runParts(ownLane < reports ? 2 : 1, [&](int part) {
+      if (part == 1) return writeOne(ownLane, 1);
+      for (std::size_t r = 0; r < reports; ++r) {
+        if (r != ownLane) writeOne(r, 0);
+      }
+    });
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  // The lines of the reports that are whole, in their order, then the
+  // failure of the first that is not (the other thread's only where this
+  // one wrote all of its own).
+  bool counted = false;
+  for (std::size_t r = 0; r < reports; ++r) {
+    if (!written[r]) continue;
+    if (!counted) printPairCount(console, std::max(pairs[0], pairs[1]));
+    counted = true;
+    printReportName(console, files.reports[r].name.text());
+  }
+  if (failure) {
+    const bool firstFailed = ownLane == reports || !written[writing[0]];
+    at = RunFile{true, writing[firstFailed ? 0 : 1]};
+    std::rethrow_exception(failure);
+  }
 }
 
 }  // namespace listvars

@@ -4,16 +4,22 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tests/child_process.h"
+#include "tests/json_reader.h"
 #include "tests/pty_session.h"
+#include "tests/reference_report.h"
+#include "tests/reference_scanner.h"
 #include "tests/temp_dir.h"
 
 namespace listvars {
 namespace {
+
+using std::string_literals::operator""s;
 
 const std::string kExamples = std::string(LISTVARS_SOURCE_DIR) + "/examples/";
 // The standard output of the example listing named `stem` (UTF-8, as
@@ -89,40 +95,104 @@ TEST(ScriptTest, AReaderThatGoesAwayDoesNotCostTheLaterReports) {
   EXPECT_TRUE(pathExists(dir.file("b-Liste Variables.txt")));
 }
 
+// Names with a control byte, a leading and a trailing space, a double
+// quote, a semicolon, a comma and Windows-1252 letters, found in Rules, in
+// Outgoing, or in both.
+const std::string kAwkwardListing =
+    "Translator 1.1:\n  Rules:\n    2 ==5 AND  Q==1\n"
+    "  Outgoing:\n    at \x01"
+    "c,\xE9t\n"
+    "Translator 1.2:\n  Rules:\n    A\xE9<=7\n"
+    "  Outgoing:\n    at ;a,\"b\n"
+    "Translator 1.3:\n  Rules:\n    x\"==1 1,=0\n"
+    "  Outgoing:\n    at x\",1,\n"
+    "Translator 9.9:\n";
+
 TEST(ScriptTest, TheCsvReportKeepsAwkwardNamesByteForByte) {
   TempDir dir;
-  // Names with a control byte, a leading and a trailing space, a double
-  // quote, a semicolon and Windows-1252 letters.
-  writeBytes(dir.file("awk.txt"),
-             "Translator 1.1:\n  Rules:\n    2 ==5 AND  Q==1\n"
-             "  Outgoing:\n    at \x01"
-             "c,\xE9t\n"
-             "Translator 1.2:\n  Rules:\n    A\xE9<=7\n"
-             "  Outgoing:\n    at ;a,\"b\n"
-             "Translator 1.3:\n  Rules:\n    x\"==1\n"
-             "Translator 9.9:\n");
+  writeBytes(dir.file("awk.txt"), kAwkwardListing);
   const CommandRun run = runWithArguments({"--csv", "awk.txt"}, dir.path());
   EXPECT_EQ(exitStatusOf(run), 0);
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(run.output,
-            "awk.txt = 181  bytes.\n"
+            "awk.txt = 211  bytes.\n"
             "Nombre de TRANSLATOR =  4 \n"
             "Nbre variables utilis\xC3\xA9"
-            "es :  8 \n"
+            "es :  9 \n"
             "liste des variables dans : awk-Liste Variables.csv\n");
+  // A field that holds a comma is quoted: LibreOffice's import splits at
+  // commas too, and "1,;001.003" would be three cells.
   EXPECT_EQ(readBytes(dir.file("awk-Liste Variables.csv")),
             "\xEF\xBB\xBF"
-            "Variable;Translator\r\n"
+            "Variable;Translator;Section\r\n"
             "\"\x01"
-            "c\";001.001\r\n"
-            "\" Q\";001.001\r\n"
-            "\"\"\"b\";001.002\r\n"
-            "\"2 \";001.001\r\n"
-            "\";a\";001.002\r\n"
-            "A\xC3\xA9;001.002\r\n"
-            "\"x\"\"\";001.003\r\n"
-            "\xC3\xA9t;001.001\r\n");
+            "c\";001.001;Outgoing\r\n"
+            "\" Q\";001.001;Rules\r\n"
+            "\"\"\"b\";001.002;Outgoing\r\n"
+            "\"1,\";001.003;Rules\r\n"
+            "\"2 \";001.001;Rules\r\n"
+            "\";a\";001.002;Outgoing\r\n"
+            "A\xC3\xA9;001.002;Rules\r\n"
+            "\"x\"\"\";001.003;Rules+Outgoing\r\n"
+            "\xC3\xA9t;001.001;Outgoing\r\n");
   EXPECT_FALSE(pathExists(dir.file("awk-Liste Variables.txt")));
+  EXPECT_FALSE(pathExists(dir.file("awk-Liste Variables.json")));
+}
+
+// Names and labels that hold a double quote, a backslash, control bytes
+// and every byte from 0x80 to 0x9F (Windows-1252's letters and its five
+// undefined bytes): the JSON report is valid JSON, the model's byte for
+// byte, and reads back as their characters.
+TEST(ScriptTest, AHostileListingGivesValidJsonWithItsCharacters) {
+  std::string bytes = "\"\\\0\x01\t\r\x1B\x1F\x7F"s;
+  for (int byte = 0x80; byte <= 0x9F; ++byte) bytes += static_cast<char>(byte);
+  std::string listing = "Translator \"\\\x81.\x9F\x01: Rules: \x9D\"==\\\n";
+  int number = 0;
+  for (const char c : bytes) {
+    listing += "Translator 1." + std::to_string(++number) +
+               ":\n  Rules:\n    " + c + "\"==1 \\" + c +
+               "<2\n  Outgoing:\n    at " + c + "x,\\" + c + "\n";
+  }
+  listing += "Translator 9.9:\n";
+  TempDir dir;
+  writeBytes(dir.file("x.txt"), listing);
+  const CommandRun run = runWithArguments({"--json", "x"}, dir.path());
+  ASSERT_EQ(exitStatusOf(run), 0) << run.errors;
+  const std::string json = readBytes(dir.file("x-Liste Variables.json"));
+
+  std::vector<ReferenceRow> rows;
+  for (const reference::Row& row : reference::scanListing(listing)) {
+    rows.push_back({row.variable, row.translator, row.section});
+  }
+  const std::vector<ReferenceUsage> usages = referenceUsages(rows);
+  const std::size_t translators = reference::findTranslators(listing).size();
+  EXPECT_TRUE(json == referenceJson("x.txt", translators, usages,
+                                    referenceFigures(usages)))
+      << json;
+
+  std::string error;
+  const std::optional<JsonValue> document = readJson(json, &error);
+  ASSERT_TRUE(document.has_value()) << error;
+  const std::vector<JsonValue>& read = document->find("usages")->elements;
+  ASSERT_EQ(read.size(), usages.size());
+  ASSERT_GT(read.size(), 100u);
+  for (std::size_t i = 0; i < usages.size(); ++i) {
+    EXPECT_EQ(read[i].find("variable")->text, referenceUtf8(usages[i].variable))
+        << i;
+    EXPECT_EQ(read[i].find("translator")->text,
+              referenceUtf8(usages[i].translator))
+        << i;
+  }
+  // A few characters, written out: the Windows-1252 letters, an undefined
+  // byte, a double quote, a backslash and a control.
+  EXPECT_EQ(referenceUtf8("\x80\x8A\x9F"), "\u20AC\u0160\u0178");
+  EXPECT_TRUE(std::any_of(read.begin(), read.end(), [](const JsonValue& u) {
+    return u.find("translator")->text == "\"\\\u0081.0\u0178\u0001";
+  }));
+  EXPECT_NE(json.find("\\u0081"), std::string::npos);
+  EXPECT_NE(json.find("\\u001b"), std::string::npos);
+  EXPECT_NE(json.find("\\\"\\\\"), std::string::npos);
+  EXPECT_NE(json.find("\xE2\x82\xAC"), std::string::npos);
 }
 
 // A name on the command line opens its own file, whatever its characters:
