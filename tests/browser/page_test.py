@@ -1,0 +1,514 @@
+"""The HTML report in a real browser: headless Chromium through WebDriver.
+
+Each page is loaded from a file, as a user opens it. The tests check what
+the page shows against the text report that listvars writes for the same
+listing and against the usages and their sections, type in the filter,
+use the keyboard alone, print, watch for any request, load names that
+look like markup, and time the page of a 30 MB listing.
+
+Run by tests/browser/run, which builds listvars; LISTVARS_BUILD names the
+build folder, and LISTVARS_SCREENSHOT a file that receives the example
+page's screenshot (docs/html-page.png in the repository).
+"""
+
+import base64
+import json
+import os
+import random
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import page_model  # noqa: E402
+
+ROOT = page_model.ROOT
+BUILD = Path(os.environ.get("LISTVARS_BUILD", ROOT / "build")).resolve()
+LISTVARS = BUILD / "listvars"
+GENERATE = BUILD / "bench" / "generate_listing"
+WORK = Path(tempfile.mkdtemp(prefix="listvars-browser."))
+PAGE_ROWS = 500  # kPageUsages in html_page.js
+MARKS = {1: "R", 2: "O", 3: "R+O"}
+
+driver = None
+
+
+def setUpModule():
+    global driver
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    # The machine has no network: Chromium's own connections stay off.
+    for argument in (
+        "--headless=new",
+        "--no-sandbox",
+        "--disable-gpu",
+        "--disable-background-networking",
+        "--disable-component-update",
+        "--disable-sync",
+        "--no-first-run",
+        "--window-size=1280,900",
+        "--user-data-dir=" + str(WORK / "profile"),
+    ):
+        options.add_argument(argument)
+    options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
+    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+def tearDownModule():
+    if driver is not None:
+        driver.quit()
+    shutil.rmtree(WORK, ignore_errors=True)
+
+
+# ---- Listings and their reports ---------------------------------------
+
+
+def run_listvars(listing):
+    """Runs listvars on `listing` (a path ending in .txt) and returns its
+    standard output."""
+    result = subprocess.run([str(LISTVARS), str(listing)], capture_output=True, check=True)
+    return result.stdout.decode("utf-8")
+
+
+def text_report(listing):
+    """The two sections of the text report beside `listing`, as lists of
+    (variable, label) pairs, in Unicode."""
+    report = Path(str(listing)[: -len(".txt")] + "-Liste Variables.txt")
+    raw = report.read_bytes().decode("latin-1")
+    lines = raw.split("\r\n")
+    first = lines.index("Variable - Translator") + 1
+    end = next(i for i in range(first, len(lines)) if lines[i].startswith("Nombre variables :"))
+    second = lines.index("Translator - Variable", end) + 1
+    by_variable = [(decode(line[:-8]), decode(line[-7:])) for line in lines[first:end]]
+    by_label = [
+        (decode(line[8:]), decode(line[:7]))
+        for line in lines[second : second + len(by_variable)]
+    ]
+    return by_variable, by_label
+
+
+def decode(latin1):
+    """Windows-1252 text, read as Latin-1, in Unicode as listvars converts
+    it (the five undefined bytes stay C1 controls)."""
+    out = ""
+    for ch in latin1:
+        try:
+            out += bytes([ord(ch)]).decode("cp1252")
+        except UnicodeDecodeError:
+            out += ch
+    return out
+
+
+def console_figures(stdout):
+    """The listing's size and its number of translators, as the console
+    gives them; a large size is written as 3.000001E+7."""
+    size = float(re.search(r"= ([0-9.E+]+) +bytes\.", stdout).group(1))
+    translators = int(re.search(r"Nombre de TRANSLATOR = +(\d+)", stdout).group(1))
+    return size, translators
+
+
+def write_page(name, data):
+    path = WORK / (name + ".html")
+    path.write_text(page_model.assemble(data), encoding="utf-8")
+    return path
+
+
+# ---- The page ----------------------------------------------------------
+
+
+def load(path):
+    """Opens the page at `path` and waits until its script has drawn it."""
+    # Drops what earlier pages logged.
+    driver.get_log("performance")
+    driver.get_log("browser")
+    driver.get(path.as_uri())
+    WebDriverWait(driver, 30).until(
+        lambda d: d.execute_script("return document.documentElement.dataset.state") in ("ready", "error")
+    )
+    return driver.execute_script("return document.documentElement.dataset.state")
+
+
+def shown_usages():
+    """The usages on the page: (variable, label, mark) of each, in order."""
+    return driver.execute_script(
+        "return [...document.querySelectorAll('#results [data-variable]')].map("
+        "e => [e.dataset.variable, e.dataset.translator, e.querySelector('.mark').textContent])"
+    )
+
+
+def group_names():
+    return driver.execute_script(
+        "return [...document.querySelectorAll('#results .group h3 .name')].map(e => e.textContent)"
+    )
+
+
+def value_of(element_id):
+    return driver.execute_script(
+        "return document.getElementById(arguments[0]).dataset.value", element_id
+    )
+
+
+def finding(element_id):
+    """The variables of a finding's list, and the count that it shows."""
+    names = driver.execute_script(
+        "return [...document.querySelectorAll('#' + arguments[0] + ' .names button')]"
+        ".map(e => e.dataset.variable)",
+        element_id,
+    )
+    return names, int(value_of(element_id + "-count"))
+
+
+def type_filter(text):
+    """Replaces the filter's text by `text`, typed key by key, and returns
+    the seconds until the page showed the count for it."""
+    box = driver.find_element(By.ID, "filter")
+    box.clear()
+    driver.execute_script(
+        "const f = document.getElementById('filter'); f.value = '';"
+        "f.dispatchEvent(new Event('input'));"
+    )
+    started = time.monotonic()
+    box.send_keys(text)
+    WebDriverWait(driver, 10).until(
+        lambda d: d.execute_script(
+            "return document.getElementById('match-count').dataset.filter === arguments[0]", text
+        )
+    )
+    return time.monotonic() - started
+
+
+def match_count():
+    return int(driver.execute_script("return document.getElementById('match-count').dataset.count"))
+
+
+def visible(text):
+    """A name as the page shows it (visible() in html_page.js)."""
+    out = ""
+    for ch in text:
+        c = ord(ch)
+        if c < 0x20:
+            out += chr(0x2400 + c)
+        elif c == 0x7F:
+            out += "\u2421"
+        elif 0x80 <= c <= 0x9F:
+            out += "<%X>" % c
+        else:
+            out += ch
+    return out
+
+
+def requests_made():
+    """The addresses that the page asked for since it was loaded, but its
+    own."""
+    urls = []
+    for entry in driver.get_log("performance"):
+        message = json.loads(entry["message"])["message"]
+        if message["method"] == "Network.requestWillBeSent":
+            urls.append(message["params"]["request"]["url"])
+    return [url for url in urls if url != driver.current_url]
+
+
+def starts(text, prefix):
+    return text.lower().startswith(prefix.lower())
+
+
+class ExamplePageTest(unittest.TestCase):
+    """examples/line3's page against its text report and sections."""
+
+    @classmethod
+    def setUpClass(cls):
+        listing = WORK / "line3.txt"
+        shutil.copyfile(ROOT / "examples" / "line3.txt", listing)
+        size, cls.translators = console_figures(run_listvars(listing))
+        cls.size = int(size)
+        cls.by_variable, cls.by_label = text_report(listing)
+        cls.usages = page_model.read_sections_csv(ROOT / "tests" / "browser" / "line3-sections.csv")
+        cls.sections = {(v, l): s for v, l, s in cls.usages}
+        cls.page = write_page(
+            "line3", page_model.page_data("line3.txt", cls.size, cls.translators, cls.usages)
+        )
+
+    def setUp(self):
+        self.assertEqual(load(self.page), "ready")
+
+    def test_sections_cover_the_reports_pairs(self):
+        self.assertEqual([(v, l) for v, l, _ in self.usages], self.by_variable)
+
+    def test_figures_are_the_consoles(self):
+        self.assertEqual(driver.find_element(By.ID, "listing-name").text, "line3.txt")
+        self.assertEqual(int(value_of("figure-bytes")), self.size)
+        self.assertEqual(int(value_of("figure-bytes")), (ROOT / "examples" / "line3.txt").stat().st_size)
+        self.assertEqual(int(value_of("figure-translators")), self.translators)
+        self.assertEqual(int(value_of("figure-variables")), len({v for v, _ in self.by_variable}))
+        self.assertEqual(int(value_of("figure-pairs")), len(self.by_variable))
+        self.assertEqual(
+            driver.find_element(By.ID, "figure-bytes").get_attribute("textContent"),
+            "1\u202f081\u00a0octets",
+        )
+
+    def test_findings(self):
+        translators = {}
+        rules = {}
+        outgoing = {}
+        order = []
+        for (variable, label), sections in self.sections.items():
+            if variable not in translators:
+                order.append(variable)
+            translators[variable] = translators.get(variable, 0) + 1
+            rules[variable] = rules.get(variable, 0) + (sections & 1)
+            outgoing[variable] = outgoing.get(variable, 0) + (sections >> 1)
+        expected = {
+            "finding-single": [v for v in order if translators[v] == 1],
+            "finding-rules": [v for v in order if outgoing[v] == 0],
+            "finding-outgoing": [v for v in order if rules[v] == 0],
+        }
+        # The example has each kind, so that an empty list cannot pass.
+        for element_id, names in expected.items():
+            with self.subTest(element_id):
+                self.assertTrue(names)
+                self.assertEqual(finding(element_id), (names, len(names)))
+
+    def test_views_show_the_reports_two_orders(self):
+        self.assertEqual(
+            shown_usages(),
+            [[v, l, MARKS[self.sections[(v, l)]]] for v, l in self.by_variable],
+        )
+        self.assertEqual(group_names(), list(dict.fromkeys(v for v, _ in self.by_variable)))
+        driver.find_element(By.ID, "view-translator").click()
+        self.assertEqual(
+            shown_usages(),
+            [[v, l, MARKS[self.sections[(v, l)]]] for v, l in self.by_label],
+        )
+        self.assertEqual(group_names(), list(dict.fromkeys(l for _, l in self.by_label)))
+
+    def test_filter(self):
+        # Names and labels alike, the case of letters aside; text that
+        # matches nothing.
+        for view in ("variable", "translator"):
+            driver.find_element(By.ID, "view-" + view).click()
+            for text in ("K", "k1", "S1", "00", "010.00", "1<", "2 ", "E", "zz", ""):
+                with self.subTest(view=view, text=text):
+                    type_filter(text)
+                    pairs = self.by_variable if view == "variable" else self.by_label
+                    expected = [
+                        [v, l, MARKS[self.sections[(v, l)]]]
+                        for v, l in pairs
+                        if starts(v, text) or starts(l, text)
+                    ]
+                    self.assertEqual(shown_usages(), expected)
+                    self.assertEqual(match_count(), len(expected))
+                    if not expected:
+                        self.assertIn("Aucun usage", driver.find_element(By.ID, "results").text)
+
+    def test_a_findings_name_filters_on_it(self):
+        driver.find_element(By.CSS_SELECTOR, '#finding-outgoing button[data-variable="K1"]').click()
+        self.assertEqual(driver.find_element(By.ID, "filter").get_attribute("value"), "K1")
+        self.assertEqual(shown_usages(), [["K1", "001.001", "O"]])
+
+    def test_keyboard_alone(self):
+        body = driver.find_element(By.TAG_NAME, "body")
+        active = lambda: driver.switch_to.active_element  # noqa: E731
+        body.send_keys(Keys.TAB)
+        self.assertEqual(active().text, "Aller au filtre des usages")
+        active().send_keys(Keys.ENTER)
+        self.assertEqual(active().get_attribute("id"), "filter")
+        active().send_keys("L")
+        self.assertEqual(group_names(), ["L1"])
+        active().send_keys(Keys.ESCAPE)
+        self.assertEqual(match_count(), len(self.by_variable))
+        # The view's radio buttons come next; an arrow key picks the other.
+        active().send_keys(Keys.TAB)
+        self.assertEqual(active().get_attribute("id"), "view-variable")
+        active().send_keys(Keys.ARROW_RIGHT)
+        self.assertEqual(active().get_attribute("id"), "view-translator")
+        self.assertEqual(group_names()[0], "001.001")
+        # "/" brings the keyboard back to the filter.
+        body.send_keys("/")
+        self.assertEqual(active().get_attribute("id"), "filter")
+
+    def test_controls_have_labels(self):
+        unlabelled = driver.execute_script(
+            "return [...document.querySelectorAll('input, button, [tabindex]')].filter(e =>"
+            " !(e.labels && e.labels.length) && !e.getAttribute('aria-labelledby') &&"
+            " !e.getAttribute('aria-label') && !e.textContent.trim()).map(e => e.outerHTML)"
+        )
+        self.assertEqual(unlabelled, [])
+        self.assertEqual(driver.find_element(By.ID, "filter").get_attribute("type"), "search")
+        self.assertEqual(driver.execute_script("return document.documentElement.lang"), "fr")
+
+    def test_print(self):
+        driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+        try:
+            hidden = driver.execute_script(
+                "return ['controls', 'page-first'].map(id =>"
+                " getComputedStyle(document.getElementById(id).closest('form, nav')).display)"
+            )
+            self.assertEqual(hidden, ["none", "none"])
+            clipped = driver.execute_script(
+                "return [...document.querySelectorAll('.names')].filter(e =>"
+                " e.scrollHeight > e.clientHeight + 1).length"
+            )
+            self.assertEqual(clipped, 0)
+        finally:
+            driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
+        pdf = base64.b64decode(driver.print_page())
+        self.assertTrue(pdf.startswith(b"%PDF"))
+
+    def test_no_request_leaves_the_page(self):
+        self.assertEqual(requests_made(), [])
+        driver.find_element(By.ID, "filter").send_keys("K")
+        driver.find_element(By.ID, "view-translator").click()
+        driver.find_element(By.CSS_SELECTOR, "#picture canvas").click()
+        self.assertEqual(requests_made(), [])
+        # The watch sees a request when there is one.
+        probe = WORK / "probe.html"
+        probe.write_text('<!DOCTYPE html><img src="http://127.0.0.1:9/probe.png">')
+        driver.get_log("performance")
+        driver.get(probe.as_uri())
+        self.assertIn("http://127.0.0.1:9/probe.png", requests_made())
+
+    def test_screenshot(self):
+        height = driver.execute_script("return document.documentElement.scrollHeight")
+        driver.set_window_size(1280, min(height, 1500))
+        try:
+            shot = WORK / "html-page.png"
+            self.assertTrue(driver.save_screenshot(str(shot)))
+            self.assertGreater(shot.stat().st_size, 10000)
+            target = os.environ.get("LISTVARS_SCREENSHOT")
+            if target:
+                shutil.copyfile(shot, target)
+        finally:
+            driver.set_window_size(1280, 900)
+
+
+class HostilePageTest(unittest.TestCase):
+    """Names and labels that look like markup, quotes and control bytes."""
+
+    NAMES = ["<s", "&a", "\"'", "</", "\x01\x1f", "\x7f\x81", "\x90\x9d", "é€", "2 ", " ", ""]
+    LABELS = ["</scrip", "<s&.0\"'", "a\x01b.\x1f\x7f\x8d", "001.001"]
+    LISTING = "<b>x&amp;</script>\x02.txt"
+
+    @classmethod
+    def setUpClass(cls):
+        usages = []
+        for i, name in enumerate(cls.NAMES):
+            for label in cls.LABELS[i % 2 :: 1 + i % 2]:
+                usages.append((name, label, 1 + i % 3))
+        usages.sort(key=lambda u: page_model.sort_key(u[0] + " " + u[1]))
+        cls.usages = usages
+        cls.page = write_page("hostile", page_model.page_data(cls.LISTING, 12, 4, usages))
+
+    def setUp(self):
+        self.assertEqual(load(self.page), "ready")
+
+    def test_names_are_text(self):
+        self.assertEqual(
+            [(v, l) for v, l, _ in shown_usages()], [(v, l) for v, l, _ in self.usages]
+        )
+        self.assertEqual(group_names(), [visible(n) for n in dict.fromkeys(v for v, _, _ in self.usages)])
+        self.assertEqual(driver.find_element(By.ID, "listing-name").get_attribute("textContent"), visible(self.LISTING))
+        self.assertEqual(driver.title, "Variables de " + visible(self.LISTING))
+        # Nothing of the data became an element.
+        self.assertEqual(
+            driver.execute_script(
+                "return [document.querySelectorAll('s, b').length, document.scripts.length]"
+            ),
+            [0, 2],
+        )
+        driver.find_element(By.ID, "view-translator").click()
+        self.assertEqual(group_names(), [visible(l) for l in sorted(set(self.LABELS), key=page_model.sort_key)])
+
+    def test_filter_on_markup(self):
+        for text in ("<", "</", "&", '"', "<s&", "é"):
+            with self.subTest(text=text):
+                type_filter(text)
+                expected = [(v, l) for v, l, _ in self.usages if starts(v, text) or starts(l, text)]
+                self.assertTrue(expected)
+                self.assertEqual([(v, l) for v, l, _ in shown_usages()], expected)
+
+    def test_no_request_and_no_error(self):
+        self.assertEqual(requests_made(), [])
+        severe = [e for e in driver.get_log("browser") if e["level"] == "SEVERE"]
+        self.assertEqual(severe, [])
+
+
+class LargePageTest(unittest.TestCase):
+    """The page of a 30 MB listing: 2 million usages."""
+
+    @classmethod
+    def setUpClass(cls):
+        listing = WORK / "large.txt"
+        subprocess.run([str(GENERATE), "30M", "1", str(listing)], check=True, capture_output=True)
+        size, cls.translators = console_figures(run_listvars(listing))
+        cls.size = listing.stat().st_size
+        assert abs(size - cls.size) <= 10
+        by_variable, _ = text_report(listing)
+        chooser = random.Random(1)
+        cls.usages = [(v, l, chooser.choice((1, 2, 3))) for v, l in by_variable]
+        cls.page = write_page(
+            "large", page_model.page_data("large.txt", cls.size, cls.translators, cls.usages)
+        )
+
+    def test_opens_and_filters_in_time(self):
+        started = time.monotonic()
+        driver.get(self.page.as_uri())
+        WebDriverWait(driver, 60).until(
+            lambda d: d.execute_script("return document.querySelector('#results [data-variable]') !== null")
+        )
+        opened = time.monotonic() - started
+        times = driver.execute_script("return window.listvarsTimes")
+        self.assertEqual(int(value_of("figure-pairs")), len(self.usages))
+        self.assertEqual(len(shown_usages()), PAGE_ROWS)
+        filters = []
+        for text in ("K", "K1", "0", "000.1"):
+            seconds = type_filter(text)
+            page_ms = driver.execute_script("return window.listvarsTimes.lastFilter")
+            filters.append((text, seconds, page_ms))
+            expected = sum(1 for v, l, _ in self.usages if starts(v, text) or starts(l, text))
+            self.assertEqual(match_count(), expected)
+            self.assertLessEqual(len(shown_usages()), PAGE_ROWS)
+        print(
+            "\n  30 MB page: %.1f MB, %d usages; opened with its first rows in %.2f s"
+            " (parsed %.0f ms, decoded %.0f ms, first rows %.0f ms after navigation)"
+            % (self.page.stat().st_size / 1e6, len(self.usages), opened,
+               times["parsed"], times["decoded"], times["firstRows"])
+        )
+        for text, seconds, page_ms in filters:
+            print("  filter %-7r answered in %.3f s (%.0f ms in the page)" % (text, seconds, page_ms))
+        self.assertLess(opened, 5.0)
+        self.assertLess(max(seconds for _, seconds, _ in filters), 1.0)
+
+    def test_pages_by_keyboard(self):
+        load(self.page)
+        driver.find_element(By.ID, "page-last").send_keys(Keys.ENTER)
+        last = shown_usages()
+        self.assertEqual(len(last), len(self.usages) - (len(self.usages) - 1) // PAGE_ROWS * PAGE_ROWS)
+        self.assertEqual([tuple(u[:2]) for u in last], [(v, l) for v, l, _ in self.usages[-len(last):]])
+        driver.find_element(By.ID, "page-first").send_keys(Keys.ENTER)
+        driver.find_element(By.ID, "page-next").send_keys(Keys.ENTER)
+        second = shown_usages()
+        self.assertEqual(
+            [tuple(u[:2]) for u in second],
+            [(v, l) for v, l, _ in self.usages[PAGE_ROWS : 2 * PAGE_ROWS]],
+        )
+        self.assertIn("Usages 501 à 1\u202f000", driver.find_element(By.ID, "page-position").text)
+
+
+if __name__ == "__main__":
+    runner = unittest.TextTestRunner(verbosity=2)
+    result = runner.run(unittest.defaultTestLoader.loadTestsFromModule(sys.modules[__name__]))
+    # A test counts once, however many of its subtests failed.
+    failed = len({id(test) for test, _ in result.failures + result.errors})
+    print("%d passed, %d failed" % (result.testsRun - failed, failed))
+    sys.exit(1 if failed or not result.testsRun else 0)
