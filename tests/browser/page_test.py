@@ -297,7 +297,7 @@ class ExamplePageTest(unittest.TestCase):
         # matches nothing.
         for view in ("variable", "translator"):
             driver.find_element(By.ID, "view-" + view).click()
-            for text in ("K", "k1", "S1", "00", "010.00", "1<", "2 ", "E", "zz", ""):
+            for text in ("K", "k1", "S1", "1", "00", "010.00", "1<", "2 ", "E", "zz", ""):
                 with self.subTest(view=view, text=text):
                     type_filter(text)
                     pairs = self.by_variable if view == "variable" else self.by_label
@@ -507,8 +507,18 @@ class LargePageTest(unittest.TestCase):
 
 if __name__ == "__main__":
     runner = unittest.TextTestRunner(verbosity=2)
-    result = runner.run(unittest.defaultTestLoader.loadTestsFromModule(sys.modules[__name__]))
+    # Names of tests (ExamplePageTest.test_filter) pick some; none runs all.
+    loader = unittest.defaultTestLoader
+    module = sys.modules[__name__]
+    suite = (
+        loader.loadTestsFromNames(sys.argv[1:], module)
+        if sys.argv[1:]
+        else loader.loadTestsFromModule(module)
+    )
+    result = runner.run(suite)
     # A test counts once, however many of its subtests failed.
-    failed = len({id(test) for test, _ in result.failures + result.errors})
+    failed = len(
+        {getattr(test, "test_case", test).id() for test, _ in result.failures + result.errors}
+    )
     print("%d passed, %d failed" % (result.testsRun - failed, failed))
     sys.exit(1 if failed or not result.testsRun else 0)
