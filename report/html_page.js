@@ -165,8 +165,9 @@
     return made;
   }
 
+  // A number and its noun, singular below two as French has it.
   function count(n, singular, plural) {
-    return numbers.format(n) + '\u00a0' + (n === 1 ? singular : plural);
+    return numbers.format(n) + '\u00a0' + (n < 2 ? singular : plural);
   }
 
   // ---- The page -------------------------------------------------------
@@ -280,7 +281,8 @@
     canvas.setAttribute('role', 'img');
     canvas.setAttribute('aria-label', 'Matrice de ' + count(columns, 'variable', 'variables') +
         ' (colonnes) et ' + count(rows, 'translator', 'translators') +
-        ' (lignes) : une case colorée par usage, selon sa section.');
+        ' (lignes) : une case par usage, bleue pour Rules, orange pour Outgoing,' +
+        ' verte pour les deux.');
     const g = canvas.getContext('2d');
     g.scale(ratio, ratio);
     const colours = sectionColours();
@@ -578,6 +580,11 @@
       }
     });
     byId('controls').addEventListener('submit', (event) => event.preventDefault());
+    // Not every browser moves the keyboard to the target of a link.
+    document.querySelector('.skip').addEventListener('click', (event) => {
+      event.preventDefault();
+      filter.focus();
+    });
     for (const radio of document.querySelectorAll('input[name="view"]')) {
       radio.addEventListener('change', () => {
         state.view = radio.value;
