@@ -266,7 +266,8 @@
     const columns = data.variables.length;
     const rows = usages.labelCount;
     const width = Math.max(place.clientWidth, 320);
-    const cell = Math.max(4, Math.min(22, Math.floor((width - 70) / columns)));
+    // Cells as large as the width allows, within a screen's height.
+    const cell = Math.max(3, Math.min(22, Math.floor((width - 70) / columns), Math.floor(720 / rows)));
     const labelText = cell >= 9;
     const left = labelText ? 66 : 4;
     const top = cell >= 9 ? 26 : 4;
@@ -393,8 +394,31 @@
     place.appendChild(list);
   }
 
+  // One bar for all usages, split by where they were found.
+  function showSectionShares(place) {
+    const shares = [0, 0, 0, 0];
+    for (let k = 0; k < usages.count; k++) shares[usages.usageSections[k]]++;
+    const line = element('div', 'shares');
+    const bar = element('span', 'bar');
+    const words = [];
+    for (const sections of [1, 3, 2]) {
+      const segment = element('span', 's' + sections);
+      segment.style.width = (100 * shares[sections] / usages.count) + '%';
+      bar.appendChild(segment);
+      words.push(kSectionNames[sections] + '\u00a0: ' + numbers.format(shares[sections]) +
+                 '\u00a0(' + Math.round(100 * shares[sections] / usages.count) + '\u00a0%)');
+    }
+    line.appendChild(bar);
+    const text = element('p', 'picture-caption', 'Usages trouvés dans ' + words.join(' · '));
+    text.id = 'section-shares';
+    line.appendChild(text);
+    bar.setAttribute('aria-hidden', 'true');
+    place.appendChild(line);
+  }
+
   function showPicture() {
     const place = byId('picture');
+    if (usages.count > 0) showSectionShares(place);
     if (usages.count === 0) {
       place.appendChild(element('p', 'empty', 'Aucun usage.'));
     } else if (data.variables.length <= kMatrixLimit && usages.labelCount <= kMatrixLimit) {

@@ -311,6 +311,19 @@ class ExamplePageTest(unittest.TestCase):
                     if not expected:
                         self.assertIn("Aucun usage", driver.find_element(By.ID, "results").text)
 
+    def test_section_shares(self):
+        def share(sections):
+            n = sum(1 for v in self.sections.values() if v == sections)
+            # Rounded half up, as Math.round does.
+            return n, int(100 * n / len(self.sections) + 0.5)
+
+        self.assertEqual(
+            driver.find_element(By.ID, "section-shares").get_attribute("textContent"),
+            "Usages trouvés dans Rules\u00a0: %d\u00a0(%d\u00a0%%) · Rules et Outgoing\u00a0: %d"
+            "\u00a0(%d\u00a0%%) · Outgoing\u00a0: %d\u00a0(%d\u00a0%%)"
+            % (share(1) + share(3) + share(2)),
+        )
+
     def test_a_findings_name_filters_on_it(self):
         driver.find_element(By.CSS_SELECTOR, '#finding-outgoing button[data-variable="K1"]').click()
         self.assertEqual(driver.find_element(By.ID, "filter").get_attribute("value"), "K1")
