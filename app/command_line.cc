@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "app/console_texts.h"
@@ -41,8 +42,8 @@ void skipReport(const FileName& report, ByteSink& errors) {
 // Handles the listing `given` (a name, or a file that a name's wildcards
 // matched): its lines go to `output` in one write, then its error line,
 // if any, to `errors`. Returns 0, or the number of the failure.
-int runListing(const FileName& given, ReportForm form, ByteSink& output,
-               ByteSink& errors) {
+int runListing(const FileName& given, const std::vector<ReportForm>& forms,
+               ByteSink& output, ByteSink& errors) {
   NoInput noInput;
   GatheredLines lines;
   StreamConsole console(noInput, lines);
@@ -50,16 +51,16 @@ int runListing(const FileName& given, ReportForm form, ByteSink& output,
   // unfinished is released before the next listing.
   TextFile file;
   ListingFiles files;
-  RunFile at = RunFile::kListing;
+  RunFile at;
   const int number = runGuarded([&] {
-    files = givenListingFiles(given, form);
-    processListing(files, form, console, file, at);
+    files = givenListingFiles(given, forms);
+    processListing(files, console, file, at);
   });
   file.abandon();
   if (!lines.bytes().empty()) output.writeBytes(lines.bytes());
   if (number != 0) {
     const FileName failed =
-        at == RunFile::kReport ? files.report : listingFileNameOf(given);
+        at.onReport ? files.reports[at.report].name : listingFileNameOf(given);
     errors.writeBytes(errorLineOf(failed.shown(), number));
   }
   return number;
@@ -91,7 +92,7 @@ int runListings(const CommandPlan& plan, ByteSink& output, ByteSink& errors) {
       // The name itself, unless its wildcards matched other names.
       const bool itself = match.system() == listing.system();
       const int failure =
-          runListing(itself ? name : match, plan.form, output, errors);
+          runListing(itself ? name : match, plan.forms, output, errors);
       if (failure >= kFirstFatalError) return kExitFatalError;
       if (failure != 0) status = kExitHandledError;
     }
@@ -133,6 +134,7 @@ CommandPlan planCommand(const std::vector<FileName>& arguments) {
   bool help = false;
   bool version = false;
   bool optionsEnded = false;
+  std::vector<ReportForm> asked;
   for (const FileName& argument : arguments) {
     const std::string& word = argument.system();
     if (!optionsEnded && word == "/?") {
@@ -141,8 +143,12 @@ CommandPlan planCommand(const std::vector<FileName>& arguments) {
       plan.names.push_back(argument);
     } else if (word == "--") {
       optionsEnded = true;
+    } else if (word == "--text") {
+      asked.push_back(ReportForm::kText);
     } else if (word == "--csv") {
-      plan.form = ReportForm::kCsv;
+      asked.push_back(ReportForm::kCsv);
+    } else if (word == "--json") {
+      asked.push_back(ReportForm::kJson);
     } else if (word == "--help" || word == "-h") {
       help = true;
     } else if (word == "--version" || word == "-V") {
@@ -154,6 +160,14 @@ CommandPlan planCommand(const std::vector<FileName>& arguments) {
     }
   }
   if (plan.kind == CommandKind::kBadUsage) return plan;
+  if (!asked.empty()) {
+    plan.forms.clear();
+    for (const ReportForm form : kReportForms) {
+      if (std::find(asked.begin(), asked.end(), form) != asked.end()) {
+        plan.forms.push_back(form);
+      }
+    }
+  }
   if (help) {
     plan.kind = CommandKind::kHelp;
   } else if (version) {

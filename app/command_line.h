@@ -24,7 +24,9 @@ enum class CommandKind { kDialogue, kListings, kHelp, kVersion, kBadUsage };
 
 struct CommandPlan {
   CommandKind kind = CommandKind::kDialogue;
-  ReportForm form = ReportForm::kText;
+  // For kListings: the forms of report of each listing, each once, in the
+  // order of kReportForms.
+  std::vector<ReportForm> forms = {ReportForm::kText};
   // For kListings: the names given, in their order.
   std::vector<FileName> names;
   // For kBadUsage: what is wrong, in UTF-8, as the first line of the
@@ -35,12 +37,13 @@ struct CommandPlan {
 // Reads the program's arguments, `arguments` (the program's own name not
 // included). No argument asks for the dialogue. "--help", "-h" or "/?"
 // asks for the usage and "--version" or "-V" for the version, wherever
-// they stand before "--". "--csv" asks for CSV reports. "--" ends the
-// options: every later argument is a name. Any other argument that begins
-// with "-", "-" alone included, is an unknown option, which makes the line
-// bad usage, and so do options with no name. A name keeps the system's
-// form that it was given in (see givenListingFiles for what it names);
-// quotes, commas and spaces in it are its own.
+// they stand before "--". "--text", "--csv" and "--json" each ask for
+// reports in their form, the text report when none of them is given.
+// "--" ends the options: every later argument is a name. Any other
+// argument that begins with "-", "-" alone included, is an unknown option,
+// which makes the line bad usage, and so do options with no name. A name
+// keeps the system's form that it was given in (see givenListingFiles for
+// what it names); quotes, commas and spaces in it are its own.
 CommandPlan planCommand(const std::vector<FileName>& arguments);
 
 // Carries out `plan`, which is not kDialogue: writes the usage or the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -74,53 +75,70 @@ class FullSink final : public ByteSink {
 };
 
 TEST(CommandLineTest, ArgumentsGiveTheirPlan) {
+  const std::vector<ReportForm> kText = {ReportForm::kText};
+  const std::vector<ReportForm> kCsv = {ReportForm::kCsv};
+  const std::vector<ReportForm> kCsvJson = {ReportForm::kCsv,
+                                            ReportForm::kJson};
+  const std::vector<ReportForm> kAll = {ReportForm::kText, ReportForm::kCsv,
+                                        ReportForm::kJson};
   const struct {
     std::vector<std::string> arguments;
     CommandKind kind;
-    ReportForm form;
+    std::vector<ReportForm> forms;
     std::vector<std::string> names;
   } kCases[] = {
-      {{}, CommandKind::kDialogue, ReportForm::kText, {}},
-      {{"line3"}, CommandKind::kListings, ReportForm::kText, {"line3"}},
-      {{"line3.txt"}, CommandKind::kListings, ReportForm::kText, {"line3.txt"}},
-      {{""}, CommandKind::kListings, ReportForm::kText, {""}},
-      {{"--csv", "a", "b"},
+      {{}, CommandKind::kDialogue, kText, {}},
+      {{"line3"}, CommandKind::kListings, kText, {"line3"}},
+      {{"line3.txt"}, CommandKind::kListings, kText, {"line3.txt"}},
+      {{""}, CommandKind::kListings, kText, {""}},
+      {{"--csv", "a", "b"}, CommandKind::kListings, kCsv, {"a", "b"}},
+      {{"a", "--csv"}, CommandKind::kListings, kCsv, {"a"}},
+      // Each form once, in the order in which they are written, whatever
+      // the order and the repeats of the options.
+      {{"--json", "a", "--csv"}, CommandKind::kListings, kCsvJson, {"a"}},
+      {{"--csv", "--json", "--csv", "a"},
        CommandKind::kListings,
-       ReportForm::kCsv,
-       {"a", "b"}},
-      {{"a", "--csv"}, CommandKind::kListings, ReportForm::kCsv, {"a"}},
+       kCsvJson,
+       {"a"}},
+      {{"--json", "--csv", "--text", "a"}, CommandKind::kListings, kAll, {"a"}},
+      {{"--text", "a"}, CommandKind::kListings, kText, {"a"}},
+      {{"--json", "--", "--text"},
+       CommandKind::kListings,
+       {ReportForm::kJson},
+       {"--text"}},
       {{"--", "--csv", "-h", "-", "/?"},
        CommandKind::kListings,
-       ReportForm::kText,
+       kText,
        {"--csv", "-h", "-", "/?"}},
       // The field rules of typing do not apply: the shell split the words.
-      {{" \"a, b\" "},
-       CommandKind::kListings,
-       ReportForm::kText,
-       {" \"a, b\" "}},
+      {{" \"a, b\" "}, CommandKind::kListings, kText, {" \"a, b\" "}},
       {{"caf\xC3\xA9", "\xE2\x82\xAC", "*.txt"},
        CommandKind::kListings,
-       ReportForm::kText,
+       kText,
        {"caf\xC3\xA9", "\xE2\x82\xAC", "*.txt"}},
-      {{"--help"}, CommandKind::kHelp, ReportForm::kText, {}},
-      {{"-h"}, CommandKind::kHelp, ReportForm::kText, {}},
-      {{"/?"}, CommandKind::kHelp, ReportForm::kText, {}},
-      {{"a", "--help"}, CommandKind::kHelp, ReportForm::kText, {"a"}},
-      {{"--version"}, CommandKind::kVersion, ReportForm::kText, {}},
-      {{"-V"}, CommandKind::kVersion, ReportForm::kText, {}},
-      {{"--csv"}, CommandKind::kBadUsage, ReportForm::kCsv, {}},
-      {{"--"}, CommandKind::kBadUsage, ReportForm::kText, {}},
-      {{"-"}, CommandKind::kBadUsage, ReportForm::kText, {}},
-      {{"a", "-"}, CommandKind::kBadUsage, ReportForm::kText, {"a"}},
-      {{"-x", "a"}, CommandKind::kBadUsage, ReportForm::kText, {"a"}},
-      {{"--CSV", "a"}, CommandKind::kBadUsage, ReportForm::kText, {"a"}},
-      {{"/h", "a"}, CommandKind::kListings, ReportForm::kText, {"/h", "a"}},
-      {{"--help", "--bogus"}, CommandKind::kBadUsage, ReportForm::kText, {}},
+      {{"--help"}, CommandKind::kHelp, kText, {}},
+      {{"-h"}, CommandKind::kHelp, kText, {}},
+      {{"/?"}, CommandKind::kHelp, kText, {}},
+      {{"a", "--help"}, CommandKind::kHelp, kText, {"a"}},
+      {{"--version"}, CommandKind::kVersion, kText, {}},
+      {{"-V"}, CommandKind::kVersion, kText, {}},
+      {{"--csv"}, CommandKind::kBadUsage, kCsv, {}},
+      {{"--"}, CommandKind::kBadUsage, kText, {}},
+      {{"-"}, CommandKind::kBadUsage, kText, {}},
+      {{"a", "-"}, CommandKind::kBadUsage, kText, {"a"}},
+      {{"-x", "a"}, CommandKind::kBadUsage, kText, {"a"}},
+      {{"--CSV", "a"}, CommandKind::kBadUsage, kText, {"a"}},
+      {{"--html", "a"}, CommandKind::kBadUsage, kText, {"a"}},
+      {{"--json"}, CommandKind::kBadUsage, kText, {}},
+      {{"/h", "a"}, CommandKind::kListings, kText, {"/h", "a"}},
+      {{"--help", "--bogus"}, CommandKind::kBadUsage, kText, {}},
   };
   for (const auto& c : kCases) {
     const CommandPlan plan = planCommand(argumentsOf(c.arguments));
     EXPECT_EQ(plan.kind, c.kind) << describe(c.arguments);
-    EXPECT_EQ(plan.form, c.form) << describe(c.arguments);
+    if (c.kind == CommandKind::kListings) {
+      EXPECT_EQ(plan.forms, c.forms) << describe(c.arguments);
+    }
     std::vector<std::string> names;
     for (const FileName& name : plan.names) names.push_back(name.system());
     EXPECT_EQ(names, c.names) << describe(c.arguments);
@@ -307,11 +325,78 @@ TEST(CommandLineTest, EveryListingThatWorksGivesZero) {
             kExitDone);
   EXPECT_EQ(errors.written, "");
   EXPECT_EQ(readBytes(a + "-Liste Variables.csv"),
-            "\xEF\xBB\xBFVariable;Translator\r\n"
-            "A1;001.001\r\n"
-            "B2;001.001\r\n"
-            "C3;001.001\r\n");
+            "\xEF\xBB\xBFVariable;Translator;Section\r\n"
+            "A1;001.001;Rules\r\n"
+            "B2;001.001;Outgoing\r\n"
+            "C3;001.001;Outgoing\r\n");
   EXPECT_FALSE(pathExists(a + "-Liste Variables.txt"));
+}
+
+// Each form asked for adds its file; the count line comes once, and each
+// file's name once it is written, in the order text, CSV, JSON. A report
+// that cannot be written is refused before the scan, whichever form it
+// is: the others are left as they were too.
+TEST(CommandLineTest, EachFormAddsItsOwnFile) {
+  const struct {
+    std::vector<std::string> options;
+    std::vector<std::string> suffixes;
+  } kCases[] = {
+      {{}, {".txt"}},
+      {{"--text"}, {".txt"}},
+      {{"--json"}, {".json"}},
+      {{"--csv", "--json"}, {".csv", ".json"}},
+      {{"--json", "--csv", "--text"}, {".txt", ".csv", ".json"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(describe(c.options));
+    TempDir dir;
+    const std::string a = dir.file("a");
+    writeBytes(a + ".txt", kListing);
+    std::vector<std::string> arguments = c.options;
+    arguments.push_back(a);
+    StringSink output;
+    StringSink errors;
+    EXPECT_EQ(runFromShell(planCommand(argumentsOf(arguments)), output, errors),
+              kExitDone);
+    EXPECT_EQ(errors.written, "");
+    std::string lines =
+        a + kLinesAfterName + a + "-Liste Variables" + c.suffixes[0] + "\n";
+    for (std::size_t i = 1; i < c.suffixes.size(); ++i) {
+      lines += "liste des variables dans : " + a + "-Liste Variables" +
+               c.suffixes[i] + "\n";
+    }
+    EXPECT_EQ(output.written, lines);
+    for (const char* suffix : {".txt", ".csv", ".json"}) {
+      const bool asked = std::find(c.suffixes.begin(), c.suffixes.end(),
+                                   suffix) != c.suffixes.end();
+      EXPECT_EQ(pathExists(a + "-Liste Variables" + suffix), asked) << suffix;
+    }
+  }
+
+  TempDir dir;
+  const std::string a = dir.file("a");
+  writeBytes(a + ".txt", kListing);
+  writeBytes(a + "-Liste Variables.txt", "an older report");
+  writeBytes(a + "-Liste Variables.csv", "an older CSV");
+  std::filesystem::create_directory(a + "-Liste Variables.json");
+  StringSink output;
+  StringSink errors;
+  EXPECT_EQ(
+      runFromShell(planCommand(argumentsOf({"--text", "--csv", "--json", a})),
+                   output, errors),
+      kExitHandledError);
+  EXPECT_EQ(output.written,
+            a + ".txt = " + std::to_string(kListing.size()) + "  bytes.\n");
+  EXPECT_EQ(errors.written,
+            "listvars: " + a +
+                "-Liste Variables.json: acc\xC3\xA8s refus\xC3\xA9, "
+                "dossier, ou fichier utilis\xC3\xA9 par un autre programme "
+                "(erreur 70)\n");
+  EXPECT_EQ(readBytes(a + "-Liste Variables.txt"), "an older report");
+  EXPECT_EQ(readBytes(a + "-Liste Variables.csv"), "an older CSV");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            4);
 }
 
 // Started alone in its console, by Explorer for instance, the run ends as
@@ -364,6 +449,7 @@ TEST(CommandLineTest, ReportsOfListvarsAreSkipped) {
       {a + "-Liste Variables", a + "-Liste Variables.txt"},
       {a + "-Liste Variables.txt", a + "-Liste Variables.txt"},
       {a + "-Liste Variables.csv", a + "-Liste Variables.csv"},
+      {a + "-Liste Variables.json", a + "-Liste Variables.json"},
       {"missing-Liste Variables", "missing-Liste Variables.txt"},
   };
   // A listing whose name merely holds a report's suffix is read.

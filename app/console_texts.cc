@@ -84,11 +84,13 @@ void printTranslatorCount(ConsoleText& console, std::size_t count) {
   console.endLine();
 }
 
-void printReportSummary(ConsoleText& console, std::size_t lines,
-                        std::string_view reportFileName) {
+void printPairCount(ConsoleText& console, std::size_t pairs) {
   console.printItem(kUsedCountPrefix);
-  console.printNumber(static_cast<double>(lines), kIntegerDigits);
+  console.printNumber(static_cast<double>(pairs), kIntegerDigits);
   console.endLine();
+}
+
+void printReportName(ConsoleText& console, std::string_view reportFileName) {
   console.printItem(kReportNamePrefix);
   console.printItem(reportFileName);
   console.endLine();

@@ -39,10 +39,13 @@ void printSizeLine(ConsoleText& console, std::string_view listingFileName,
 // translators, `count`, as a single-precision value.
 void printTranslatorCount(ConsoleText& console, std::size_t count);
 
-// Prints the two summary lines of a report: the number of `lines` of each
-// section, then the report's file name, `reportFileName`.
-void printReportSummary(ConsoleText& console, std::size_t lines,
-                        std::string_view reportFileName);
+// Prints the first summary line of a run: "Nbre variables utilis\xE9es : "
+// and the number of distinct pairs, `pairs`, as a count.
+void printPairCount(ConsoleText& console, std::size_t pairs);
+
+// Prints the line that names a report once it is written: "liste des
+// variables dans : " and its file name, `reportFileName`.
+void printReportName(ConsoleText& console, std::string_view reportFileName);
 
 // Returns the dialogue's message for the handled error `number`, without
 // the lines around it: the "not found" text for 53, the "wrong path" text

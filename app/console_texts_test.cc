@@ -44,7 +44,8 @@ TEST(ConsoleTextsTest, TheLinesOfARunShowTheirNumbers) {
     printTranslatorCount(count, c.number);
     EXPECT_EQ(count.transcript(), c.count) << c.number;
     ScriptedConsole summary;
-    printReportSummary(summary, c.number, "x-Liste Variables.txt");
+    printPairCount(summary, c.number);
+    printReportName(summary, "x-Liste Variables.txt");
     EXPECT_EQ(summary.transcript(), c.summary) << c.number;
   }
 }

@@ -1,11 +1,13 @@
 #include "app/listing_run.h"
 
+#include <iterator>
 #include <string>
 
 #include "app/console_texts.h"
 #include "files/file_handle.h"
 #include "listing/listing_scanner.h"
 #include "report/csv_writer.h"
+#include "report/json_writer.h"
 #include "report/text_writer.h"
 #include "table/usage_table.h"
 #include "text/number_text.h"
@@ -13,20 +15,45 @@
 namespace listvars {
 namespace {
 
+// Every report of a run is made ready before the first is written, and an
+// ending signal removes each one unfinished.
+static_assert(std::size(kReportForms) <= kMostUnfinishedFiles);
+
 constexpr std::string_view kListingSuffix = ".txt";
 constexpr std::string_view kTextReportSuffix = "-Liste Variables.txt";
 constexpr std::string_view kCsvReportSuffix = "-Liste Variables.csv";
+constexpr std::string_view kJsonReportSuffix = "-Liste Variables.json";
 
-// The files of a listing whose name without its ".txt" is `stem`; see
-// ListingFiles for `txtAdded`.
-ListingFiles filesOfStem(const FileName& stem, bool txtAdded, ReportForm form) {
+// The files of a listing whose name without its ".txt" is `stem`, with a
+// report in each of `forms`; see ListingFiles for `txtAdded`.
+ListingFiles filesOfStem(const FileName& stem, bool txtAdded,
+                         const std::vector<ReportForm>& forms) {
   // An empty name would still give the file name ".txt": it is refused as
   // an empty file name is.
   if (stem.empty()) throw RunError(kBadFileName);
   ListingFiles files;
-  files.report = stem.withSuffix(reportSuffixOf(form));
+  for (const ReportForm form : forms) {
+    files.reports.push_back({form, stem.withSuffix(reportSuffixOf(form))});
+  }
   files.txtAdded = txtAdded;
   return files;
+}
+
+// Writes the consolidated `table` as the report `report` through `file`
+// and returns the number of its pairs.
+std::size_t writeReport(const Report& report, std::string_view listingFileName,
+                        std::size_t translators, const UsageTable& table,
+                        TextFile& file) {
+  switch (report.form) {
+    case ReportForm::kCsv:
+      return writeCsvReport(report.name, table, file);
+    case ReportForm::kJson:
+      return writeJsonReport(listingFileName, translators, report.name, table,
+                             file);
+    case ReportForm::kText:
+      break;
+  }
+  return writeTextReport(listingFileName, report.name, table, file);
 }
 
 }  // namespace
@@ -35,6 +62,8 @@ std::string_view reportSuffixOf(ReportForm form) {
   switch (form) {
     case ReportForm::kCsv:
       return kCsvReportSuffix;
+    case ReportForm::kJson:
+      return kJsonReportSuffix;
     case ReportForm::kText:
       break;
   }
@@ -54,7 +83,7 @@ FileName listingFileNameOf(const FileName& name) {
              : name.withSuffix(kListingSuffix);
 }
 
-ListingFiles typedListingFiles(std::string_view typedName, ReportForm form) {
+ListingFiles typedListingFiles(std::string_view typedName) {
   if (typedName.find_first_of("*?") != std::string_view::npos) {
     throw RunError(kBadFileName);
   }
@@ -62,23 +91,24 @@ ListingFiles typedListingFiles(std::string_view typedName, ReportForm form) {
   if (stem.endsWithIgnoringCase(kListingSuffix)) {
     stem = stem.withoutLast(kListingSuffix.size());
   }
-  ListingFiles files = filesOfStem(stem, true, form);
+  ListingFiles files = filesOfStem(stem, true, {ReportForm::kText});
   files.listing = stem.withSuffix(kListingSuffix);
   return files;
 }
 
-ListingFiles givenListingFiles(const FileName& name, ReportForm form) {
+ListingFiles givenListingFiles(const FileName& name,
+                               const std::vector<ReportForm>& forms) {
   const bool txtAdded = !name.endsWithIgnoringCase(kListingSuffix);
   ListingFiles files =
       filesOfStem(txtAdded ? name : name.withoutLast(kListingSuffix.size()),
-                  txtAdded, form);
+                  txtAdded, forms);
   files.listing = listingFileNameOf(name);
   return files;
 }
 
-void processListing(const ListingFiles& files, ReportForm form,
-                    ConsoleText& console, TextFile& file, RunFile& at) {
-  at = RunFile::kListing;
+void processListing(const ListingFiles& files, ConsoleText& console,
+                    TextFile& file, RunFile& at) {
+  at = RunFile();
   UsageTable table;
   file.openForInput(files.txtAdded ? findListingIgnoringCase(files.listing)
                                    : files.listing);
@@ -92,13 +122,17 @@ void processListing(const ListingFiles& files, ReportForm form,
 
   // A report that another program holds, or that could not be written for
   // any other reason, is refused now rather than after the long work.
-  at = RunFile::kReport;
-  file.prepareOutput(files.report);
-  at = RunFile::kListing;
+  for (std::size_t r = 0; r < files.reports.size(); ++r) {
+    at = RunFile{true, r};
+    file.prepareOutput(files.reports[r].name);
+  }
+  at = RunFile();
 
+  std::size_t translators = 0;
   {
     ListingScan scan(listing);
-    printTranslatorCount(console, scan.translatorCount());
+    translators = scan.translatorCount();
+    printTranslatorCount(console, translators);
     scan.appendRowsTo(table);
   }
   // A listing cut short by another program while it was scanned gave zero
@@ -108,12 +142,14 @@ void processListing(const ListingFiles& files, ReportForm form,
   // the table is consolidated.
   listing = ListingText();
   table.consolidate();
-  at = RunFile::kReport;
-  const std::size_t lines =
-      form == ReportForm::kCsv
-          ? writeCsvReport(files.report, table, file)
-          : writeTextReport(listingFileName, files.report, table, file);
-  printReportSummary(console, lines, files.report.text());
+  for (std::size_t r = 0; r < files.reports.size(); ++r) {
+    at = RunFile{true, r};
+    const Report& report = files.reports[r];
+    const std::size_t pairs =
+        writeReport(report, listingFileName, translators, table, file);
+    if (r == 0) printPairCount(console, pairs);
+    printReportName(console, report.name.text());
+  }
 }
 
 }  // namespace listvars

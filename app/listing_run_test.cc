@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/error_of.h"
 
@@ -29,6 +30,7 @@ TEST(ListingRunTest, AGivenNameNamesItsListingAndItsReport) {
        "Export-Liste Variables.csv", false},
       {"a.txt.txt", ReportForm::kText, "a.txt.txt", "a.txt-Liste Variables.txt",
        false},
+      {"a.txt", ReportForm::kJson, "a.txt", "a-Liste Variables.json", false},
       {"a.txtx", ReportForm::kText, "a.txtx.txt", "a.txtx-Liste Variables.txt",
        true},
       {"dir/.txt.TXT", ReportForm::kText, "dir/.txt.TXT",
@@ -46,9 +48,11 @@ TEST(ListingRunTest, AGivenNameNamesItsListingAndItsReport) {
   };
   for (const auto& c : kCases) {
     const ListingFiles files =
-        givenListingFiles(FileName::fromSystem(c.name), c.form);
+        givenListingFiles(FileName::fromSystem(c.name), {c.form});
     EXPECT_EQ(files.listing.system(), c.listing) << c.name;
-    EXPECT_EQ(files.report.system(), c.report) << c.name;
+    ASSERT_EQ(files.reports.size(), 1u) << c.name;
+    EXPECT_EQ(files.reports[0].form, c.form) << c.name;
+    EXPECT_EQ(files.reports[0].name.system(), c.report) << c.name;
     EXPECT_EQ(files.txtAdded, c.txtAdded) << c.name;
     EXPECT_EQ(listingFileNameOf(FileName::fromSystem(c.name)).system(),
               c.listing)
@@ -57,7 +61,7 @@ TEST(ListingRunTest, AGivenNameNamesItsListingAndItsReport) {
   for (const char* empty : {"", ".txt", ".TXT"}) {
     EXPECT_EQ(errorOf([&] {
                 givenListingFiles(FileName::fromSystem(empty),
-                                  ReportForm::kText);
+                                  {ReportForm::kText});
               }),
               kBadFileName)
         << empty;
@@ -82,9 +86,11 @@ TEST(ListingRunTest, ATypedNameDropsItsTxtBeforeTxtIsAdded) {
       {"a.txtx", "a.txtx.txt", "a.txtx-Liste Variables.txt"},
   };
   for (const auto& c : kCases) {
-    const ListingFiles files = typedListingFiles(c.typed, ReportForm::kText);
+    const ListingFiles files = typedListingFiles(c.typed);
     EXPECT_EQ(files.listing.text(), c.listingText) << c.typed;
-    EXPECT_EQ(files.report.text(), c.reportText) << c.typed;
+    ASSERT_EQ(files.reports.size(), 1u) << c.typed;
+    EXPECT_EQ(files.reports[0].form, ReportForm::kText) << c.typed;
+    EXPECT_EQ(files.reports[0].name.text(), c.reportText) << c.typed;
     EXPECT_EQ(files.listing.system(),
               FileName::fromText(c.listingText).system())
         << c.typed;
@@ -92,10 +98,24 @@ TEST(ListingRunTest, ATypedNameDropsItsTxtBeforeTxtIsAdded) {
   }
   // A typed name holds no wildcard, and is not empty once ".txt" is gone.
   for (const char* bad : {"a*", "q?", "*.txt", ".txt", ".TXT"}) {
-    EXPECT_EQ(errorOf([&] { typedListingFiles(bad, ReportForm::kText); }),
-              kBadFileName)
-        << bad;
+    EXPECT_EQ(errorOf([&] { typedListingFiles(bad); }), kBadFileName) << bad;
   }
+}
+
+// Every form asked for gets its report, named from the listing's name
+// with the suffix of its form, in the order asked.
+TEST(ListingRunTest, EachFormGetsItsReport) {
+  const ListingFiles files = givenListingFiles(
+      FileName::fromSystem("dir/X.TXT"),
+      {ReportForm::kText, ReportForm::kCsv, ReportForm::kJson});
+  EXPECT_EQ(files.listing.system(), "dir/X.TXT");
+  std::vector<std::string> reports;
+  for (const Report& report : files.reports) {
+    reports.push_back(report.name.system());
+  }
+  EXPECT_EQ(reports, (std::vector<std::string>{"dir/X-Liste Variables.txt",
+                                               "dir/X-Liste Variables.csv",
+                                               "dir/X-Liste Variables.json"}));
 }
 
 TEST(ListingRunTest, ReportsAreKnownByTheEndOfTheirName) {
@@ -105,6 +125,9 @@ TEST(ListingRunTest, ReportsAreKnownByTheEndOfTheirName) {
   } kCases[] = {
       {"a-Liste Variables.txt", true},
       {"dir/a-Liste Variables.csv", true},
+      {"a-Liste Variables.json", true},
+      {"a-Liste Variables.json.txt", false},
+      {"a-Liste Variables.JSON", false},
       {"-Liste Variables.txt", true},
       {"a-Liste Variables.txt.txt", false},
       {"a-Liste Variables", false},

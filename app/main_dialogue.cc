@@ -23,9 +23,8 @@ void runPhases(ConsoleText& console, TextFile& file) {
   console.printItem(kAskLine3);
   const std::string typedName = console.inputField();
   if (typedName.empty()) return;
-  RunFile at = RunFile::kListing;
-  processListing(typedListingFiles(typedName, ReportForm::kText),
-                 ReportForm::kText, console, file, at);
+  RunFile at;
+  processListing(typedListingFiles(typedName), console, file, at);
 }
 
 // Shows the message for a handled error number between two lines that

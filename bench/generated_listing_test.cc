@@ -57,7 +57,7 @@ TEST(GeneratedListingTest, ReportMatchesTheLiteralModels) {
 
     std::vector<ReferenceRow> rows;
     for (const reference::Row& row : reference::scanListing(listing)) {
-      rows.push_back({row.variable, row.translator});
+      rows.push_back({row.variable, row.translator, row.section});
     }
     ASSERT_GT(rows.size(), 50000u);
     const ReferenceReport expected =

@@ -56,7 +56,7 @@ ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
       name_(std::move(other.name_)),
       temporary_(std::exchange(other.temporary_, std::string())),
       olderPermissions_(other.olderPermissions_),
-      registered_(std::exchange(other.registered_, false)) {}
+      slot_(std::exchange(other.slot_, -1)) {}
 
 ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
   if (this != &other) {
@@ -66,7 +66,7 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
     name_ = std::move(other.name_);
     temporary_ = std::exchange(other.temporary_, std::string());
     olderPermissions_ = other.olderPermissions_;
-    registered_ = std::exchange(other.registered_, false);
+    slot_ = std::exchange(other.slot_, -1);
   }
   return *this;
 }

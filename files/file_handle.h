@@ -151,7 +151,7 @@ class ReplacementFile {
   std::string name_;       // the name to take, in the system's form
   std::string temporary_;  // the temporary file's name, in the system's form
   int olderPermissions_ = -1;  // POSIX permission bits to keep; -1 for none
-  bool registered_ = false;    // known to discardUnfinishedFile
+  int slot_ = -1;  // where discardUnfinishedFile knows it; -1 for nowhere
 };
 
 // Returns the name for a temporary file in the folder of `name`, both in
@@ -169,12 +169,16 @@ std::string temporaryNameBeside(std::string_view name, unsigned attempt);
 // cannot be read gives `name`, whose open then says what is wrong.
 FileName findListingIgnoringCase(const FileName& name);
 
-// Removes the temporary file of the ReplacementFile that is being written,
-// if any, and keeps it from taking its name: for the ways out of the
-// process that run no destructor. Async-signal-safe, and safe on a console
-// control handler's thread; where another thread is renaming that file at
-// that moment, waits until the rename is done. Only one ReplacementFile at
-// a time is known to it, the first of those open at once.
+// The most ReplacementFiles that discardUnfinishedFile knows at once: a
+// run makes one ready for each form of report that it writes.
+inline constexpr int kMostUnfinishedFiles = 4;
+
+// Removes the temporary files of the ReplacementFiles that are being
+// written, if any, and keeps them from taking their names: for the ways
+// out of the process that run no destructor. Async-signal-safe, and safe
+// on a console control handler's thread; where another thread is renaming
+// one of those files at that moment, waits until the rename is done. The
+// first kMostUnfinishedFiles of those open at once are known to it.
 void discardUnfinishedFile() noexcept;
 
 }  // namespace listvars

@@ -167,9 +167,9 @@ void unguardMapping(const char* data) {
   gGuardedEnd = nullptr;
 }
 
-// The temporary file that an ending signal removes, and its name in UTF-8.
-UnfinishedSlot gUnfinished;
-char gUnfinishedName[PATH_MAX];
+// The temporary files that an ending signal removes, and their names.
+UnfinishedSlot gUnfinished[kMostUnfinishedFiles];
+char gUnfinishedName[kMostUnfinishedFiles][PATH_MAX];
 
 // Async-signal-safe.
 void pauseBriefly() {
@@ -271,24 +271,25 @@ ReplacementFile ReplacementFile::prepare(const FileName& name) {
     // The name is known to the ending signals before the file exists, and
     // they are held back until both are so.
     const SignalsHeld held;
-    const bool registered =
-        systemTemporary.size() < sizeof gUnfinishedName && gUnfinished.claim();
-    if (registered) {
-      std::memcpy(gUnfinishedName, systemTemporary.c_str(),
+    const int slot = systemTemporary.size() < sizeof gUnfinishedName[0]
+                         ? claimSlot(gUnfinished)
+                         : -1;
+    if (slot >= 0) {
+      std::memcpy(gUnfinishedName[slot], systemTemporary.c_str(),
                   systemTemporary.size() + 1);
     }
     const int fd = createExclusive(systemTemporary);
     const int error = errno;
     if (fd < 0) {
-      if (registered) gUnfinished.release();
+      if (slot >= 0) gUnfinished[slot].release();
       // Taken by another file: the next attempt draws another name.
       if (error == EEXIST && attempt < 100) continue;
       raiseFor(error, systemTemporary);
     }
-    if (registered) gUnfinished.publish();
+    if (slot >= 0) gUnfinished[slot].publish();
     file.output_ = FileHandle(fd, true);
     file.temporary_ = std::move(temporary);
-    file.registered_ = registered;
+    file.slot_ = slot;
     return file;
   }
 }
@@ -312,7 +313,7 @@ void ReplacementFile::commit() {
   int error = 0;
   {
     const SignalsHeld held;
-    const bool mine = !registered_ || gUnfinished.beginCommit(pauseBriefly);
+    const bool mine = slot_ < 0 || gUnfinished[slot_].beginCommit(pauseBriefly);
     if (!mine) {
       // An ending signal on another thread removed the file: the process
       // is ending.
@@ -321,8 +322,8 @@ void ReplacementFile::commit() {
       error = errno;
       ::unlink(systemTemporary.c_str());
     }
-    if (registered_ && mine) gUnfinished.endCommit();
-    registered_ = false;
+    if (slot_ >= 0 && mine) gUnfinished[slot_].endCommit();
+    slot_ = -1;
     temporary_.clear();
   }
   if (older_.isOpen()) {
@@ -338,10 +339,10 @@ void ReplacementFile::abandon() noexcept {
         std::exchange(output_.native_, FileHandle::kClosed));
   }
   if (!temporary_.empty()) {
-    if (!registered_ || gUnfinished.takeBack(pauseBriefly)) {
+    if (slot_ < 0 || gUnfinished[slot_].takeBack(pauseBriefly)) {
       ::unlink(temporary_.c_str());
     }
-    registered_ = false;
+    slot_ = -1;
     temporary_.clear();
   }
   if (older_.isOpen()) {
@@ -383,9 +384,11 @@ FileName findListingIgnoringCase(const FileName& name) {
 }
 
 void discardUnfinishedFile() noexcept {
-  if (!gUnfinished.beginDiscard(pauseBriefly)) return;
-  ::unlink(gUnfinishedName);
-  gUnfinished.discarded();
+  for (int slot = 0; slot < kMostUnfinishedFiles; ++slot) {
+    if (!gUnfinished[slot].beginDiscard(pauseBriefly)) continue;
+    ::unlink(gUnfinishedName[slot]);
+    gUnfinished[slot].discarded();
+  }
 }
 
 std::int64_t FileHandle::sizeHint() const {

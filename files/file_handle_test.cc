@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "files/run_error.h"
 #include "tests/error_of.h"
@@ -108,6 +109,31 @@ TEST(ReplacementFileTest, ADiscardedFileNeverTakesTheName) {
   next.writeAll("the next report");
   next.commit();
   EXPECT_EQ(readBytes(name), "the next report");
+}
+
+// A run makes one file ready for each form of report before it writes
+// the first: a way out removes every one of them, the last one prepared
+// included, and the older reports stay as they were.
+TEST(ReplacementFileTest, EveryFileBeingWrittenIsDiscarded) {
+  TempDir dir;
+  std::vector<std::string> names;
+  std::vector<ReplacementFile> files;
+  std::set<std::string> olderFiles;
+  for (int i = 0; i < kMostUnfinishedFiles; ++i) {
+    names.push_back(dir.file("report." + std::to_string(i)));
+    writeBytes(names.back(), "older " + std::to_string(i));
+    olderFiles.insert("report." + std::to_string(i));
+    files.push_back(ReplacementFile::prepare(FileName::fromText(names.back())));
+    files.back().writeAll("new");
+  }
+  discardUnfinishedFile();
+  for (int i = 0; i < kMostUnfinishedFiles; ++i) {
+    EXPECT_NE(errorOf([&] { files[static_cast<std::size_t>(i)].commit(); }), 0)
+        << i;
+    EXPECT_EQ(readBytes(names[static_cast<std::size_t>(i)]),
+              "older " + std::to_string(i));
+  }
+  EXPECT_EQ(entriesOf(dir.path()), olderFiles);
 }
 
 TEST(ReplacementFileTest, TemporaryNamesStayInTheFolderAndDiffer) {

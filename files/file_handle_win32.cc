@@ -138,10 +138,11 @@ bool isDiskFile(HANDLE handle) {
   return ::GetFileType(handle) == FILE_TYPE_DISK;
 }
 
-// The temporary file that a console control event removes, and its name.
-UnfinishedSlot gUnfinished;
+// The temporary files that a console control event removes, and their
+// names.
+UnfinishedSlot gUnfinished[kMostUnfinishedFiles];
 constexpr std::size_t kLongestName = 32768;
-wchar_t gUnfinishedName[kLongestName];
+wchar_t gUnfinishedName[kMostUnfinishedFiles][kLongestName];
 
 void pauseBriefly() { ::Sleep(1); }
 
@@ -214,11 +215,11 @@ ReplacementFile ReplacementFile::prepare(const FileName& name) {
     const std::wstring wideTemporary = wideNameOf(temporary);
     // The name is known to the control events before the file exists; one
     // that comes meanwhile waits until it does.
-    const bool registered =
-        wideTemporary.size() < kLongestName && gUnfinished.claim();
-    if (registered) {
-      wideTemporary.copy(gUnfinishedName, wideTemporary.size());
-      gUnfinishedName[wideTemporary.size()] = L'\0';
+    const int slot =
+        wideTemporary.size() < kLongestName ? claimSlot(gUnfinished) : -1;
+    if (slot >= 0) {
+      wideTemporary.copy(gUnfinishedName[slot], wideTemporary.size());
+      gUnfinishedName[slot][wideTemporary.size()] = L'\0';
     }
     // Shared for removal only: the control events remove it by name, and
     // no other program can open it to read while it is written.
@@ -227,7 +228,7 @@ ReplacementFile ReplacementFile::prepare(const FileName& name) {
         nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD code = ::GetLastError();
-      if (registered) gUnfinished.release();
+      if (slot >= 0) gUnfinished[slot].release();
       // Taken by another file: the next attempt draws another name.
       if ((code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) &&
           attempt < 100) {
@@ -238,10 +239,10 @@ ReplacementFile ReplacementFile::prepare(const FileName& name) {
     // Until it takes its name, the file goes with its handle, however the
     // process ends: Task Manager's End Task included, which runs nothing.
     removeOnClose(handle);
-    if (registered) gUnfinished.publish();
+    if (slot >= 0) gUnfinished[slot].publish();
     file.output_ = FileHandle(nativeOf(handle), true);
     file.temporary_ = std::move(temporary);
-    file.registered_ = registered;
+    file.slot_ = slot;
     return file;
   }
 }
@@ -265,7 +266,7 @@ void ReplacementFile::commit() {
         std::exchange(older_.native_, FileHandle::kClosed));
   }
   const HANDLE handle = handleOf(output_.native_);
-  const bool mine = !registered_ || gUnfinished.beginCommit(pauseBriefly);
+  const bool mine = slot_ < 0 || gUnfinished[slot_].beginCommit(pauseBriefly);
   DWORD code = 0;
   if (!mine) {
     // A control event removed the file: the process is ending.
@@ -278,8 +279,8 @@ void ReplacementFile::commit() {
     code = ::GetLastError();
     removeOnClose(handle);
   }
-  if (registered_ && mine) gUnfinished.endCommit();
-  registered_ = false;
+  if (slot_ >= 0 && mine) gUnfinished[slot_].endCommit();
+  slot_ = -1;
   temporary_.clear();
   const int closed = FileHandle::releaseNative(
       std::exchange(output_.native_, FileHandle::kClosed));
@@ -290,7 +291,7 @@ void ReplacementFile::commit() {
 void ReplacementFile::abandon() noexcept {
   QuietErrors quiet;
   if (!temporary_.empty()) {
-    const bool mine = !registered_ || gUnfinished.takeBack(pauseBriefly);
+    const bool mine = slot_ < 0 || gUnfinished[slot_].takeBack(pauseBriefly);
     bool removed = !mine;
     if (mine && output_.isOpen()) {
       removed = removeOnClose(handleOf(output_.native_));
@@ -306,7 +307,7 @@ void ReplacementFile::abandon() noexcept {
         // No memory left for the name: the file stays.
       }
     }
-    registered_ = false;
+    slot_ = -1;
     temporary_.clear();
   }
   if (output_.isOpen()) {
@@ -323,9 +324,11 @@ void ReplacementFile::abandon() noexcept {
 FileName findListingIgnoringCase(const FileName& name) { return name; }
 
 void discardUnfinishedFile() noexcept {
-  if (!gUnfinished.beginDiscard(pauseBriefly)) return;
-  ::DeleteFileW(gUnfinishedName);
-  gUnfinished.discarded();
+  for (int slot = 0; slot < kMostUnfinishedFiles; ++slot) {
+    if (!gUnfinished[slot].beginDiscard(pauseBriefly)) continue;
+    ::DeleteFileW(gUnfinishedName[slot]);
+    gUnfinished[slot].discarded();
+  }
 }
 
 std::int64_t FileHandle::sizeHint() const {

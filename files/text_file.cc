@@ -1,5 +1,6 @@
 #include "files/text_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -56,16 +57,25 @@ void TextFile::openForInput(const FileName& name) {
 
 void TextFile::prepareOutput(const FileName& name) {
   checkNameAndState(name);
-  output_ = ReplacementFile();
-  outputName_.clear();
-  output_ = ReplacementFile::prepare(name);
-  outputName_ = name.system();
+  // A name made ready again gives up its earlier file first, which holds
+  // the older file at the name.
+  std::erase_if(prepared_, [&](const PreparedOutput& prepared) {
+    return prepared.name == name.system();
+  });
+  ReplacementFile file = ReplacementFile::prepare(name);
+  prepared_.push_back({name.system(), std::move(file)});
 }
 
 void TextFile::openForOutput(const FileName& name) {
   checkNameAndState(name);
-  if (!(output_.isOpen() && outputName_ == name.system())) {
-    prepareOutput(name);
+  const auto prepared = std::find_if(
+      prepared_.begin(), prepared_.end(),
+      [&](const PreparedOutput& p) { return p.name == name.system(); });
+  if (prepared != prepared_.end()) {
+    output_ = std::move(prepared->file);
+    prepared_.erase(prepared);
+  } else {
+    output_ = ReplacementFile::prepare(name);
   }
   mode_ = Mode::kOutput;
   pending_.clear();
@@ -154,7 +164,6 @@ void TextFile::close() {
     abandon();
     throw;
   }
-  outputName_.clear();
 }
 
 void TextFile::abandon() noexcept {
@@ -166,7 +175,8 @@ void TextFile::abandon() noexcept {
     }
   }
   output_.abandon();
-  outputName_.clear();
+  for (PreparedOutput& prepared : prepared_) prepared.file.abandon();
+  prepared_.clear();
   pending_.clear();
   mode_ = Mode::kClosed;
 }

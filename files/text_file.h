@@ -1,9 +1,11 @@
 // TextFile is the program's single file channel (file number 1). The
-// listing is read through it, then the report is written through it; at
-// most one file is open at a time. Bytes pass unchanged in both directions.
-// Output replaces a file only once it is whole (see ReplacementFile): a
-// failure, or a channel abandoned, leaves the older file as it was. Every
-// failure is a RunError with the number that the user will see.
+// listing is read through it, then each report is written through it; at
+// most one file is open at a time, but the outputs of all the reports are
+// made ready before the first is written. Bytes pass unchanged in both
+// directions. Output replaces a file only once it is whole (see
+// ReplacementFile): a failure, or a channel abandoned, leaves the older
+// file as it was. Every failure is a RunError with the number that the
+// user will see.
 #ifndef LISTVARS_FILES_TEXT_FILE_H_
 #define LISTVARS_FILES_TEXT_FILE_H_
 
@@ -11,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "files/file_handle.h"
 
@@ -80,8 +83,9 @@ class TextFile {
   // Makes ready to write `name`, so that what would refuse it does so now,
   // before the long work: a new file is created beside it, and an older
   // file at `name` is held. The channel stays closed; openForOutput with
-  // the same name then writes that file. Raises what openForOutput raises.
-  // A file prepared and never opened is removed by abandon.
+  // the same name then writes that file. Several names may be made ready,
+  // one after the other. Raises what openForOutput raises. A file prepared
+  // and never opened is removed by abandon.
   void prepareOutput(const FileName& name);
 
   // Opens `name` for writing: a new file, which takes the name at close and
@@ -128,9 +132,16 @@ class TextFile {
   void requireMode(Mode mode) const;
   void flush();
 
+  // An output made ready, and the name that it replaces, in the system's
+  // form.
+  struct PreparedOutput {
+    std::string name;
+    ReplacementFile file;
+  };
+
   FileHandle handle_;       // the input
-  ReplacementFile output_;  // the output, or the prepared one
-  std::string outputName_;  // the name that output_ replaces, system form
+  ReplacementFile output_;  // the output
+  std::vector<PreparedOutput> prepared_;
   Mode mode_ = Mode::kClosed;
   std::string pending_;  // output gathered for the next write
   bool atMark_ = false;  // input stands at an end-of-file mark

@@ -1,10 +1,11 @@
-// What the ways out of the process share with the one file that is being
+// What the ways out of the process share with a file that is being
 // written under a temporary name (ReplacementFile): whether there is one,
 // and who removes it. An ending signal or a console control event may come
 // at any moment, on any thread; the owner may be writing the file, giving
 // it its name, or removing it. The slot decides, lock-free, which of the
 // two acts, so that the file is removed exactly once, or renamed and then
-// never touched. Used by the two file_handle_* files only.
+// never touched. Each of the files written at once has a slot of its own.
+// Used by the two file_handle_* files only.
 #ifndef LISTVARS_FILES_UNFINISHED_SLOT_H_
 #define LISTVARS_FILES_UNFINISHED_SLOT_H_
 
@@ -70,6 +71,16 @@ class UnfinishedSlot {
   static_assert(std::atomic<int>::is_always_lock_free,
                 "signal handlers read the slot");
 };
+
+// Claims the first free slot of `slots`; returns its index, or -1 when
+// every one is held.
+template <int kCount>
+int claimSlot(UnfinishedSlot (&slots)[kCount]) {
+  for (int i = 0; i < kCount; ++i) {
+    if (slots[i].claim()) return i;
+  }
+  return -1;
+}
 
 }  // namespace listvars
 

@@ -122,11 +122,10 @@ Outcome runOnce(std::string_view listing) {
   outcome.byTranslator = keysOf(table.byTranslator());
   TextFile file;
   try {
-    printReportSummary(
-        console,
-        writeTextReport(kListingName, FileName::fromText(gReportPath), table,
-                        file),
-        gReportPath);
+    printPairCount(
+        console, writeTextReport(kListingName, FileName::fromText(gReportPath),
+                                 table, file));
+    printReportName(console, gReportPath);
   } catch (const RunError& error) {
     fail("the report could not be written: error " +
          std::to_string(error.number()));
@@ -224,7 +223,7 @@ void checkAgainstModels(std::string_view listing, const Outcome& outcome) {
   std::vector<ReferenceRow> referenceRows;
   for (const reference::Row& row : rows) {
     appended.push_back(row.variable + "|" + row.translator);
-    referenceRows.push_back({row.variable, row.translator});
+    referenceRows.push_back({row.variable, row.translator, row.section});
   }
   check(outcome.appended.size() == appended.size(),
         "the scanner appended " + std::to_string(outcome.appended.size()) +

@@ -133,8 +133,8 @@ void scanTranslator(std::string_view translatorText, TranslatorRows& rows) {
   }
 
   extractRuleVariables(rules, rows.ruleScratch, rows.names);
-
   extractEqualPairVariables(rules, rows.ruleScratch, rows.names);
+  rows.ruleNames = rows.names.size();
   extractOutgoingVariables(outgoing, rows.names);
 }
 
@@ -176,8 +176,9 @@ void ListingScan::scanPiece(Piece& piece) const {
     const std::size_t end =
         i + 1 < piece.starts.size() ? piece.starts[i + 1] : piece.end;
     scanTranslator(text.substr(start, end - start), rows);
-    for (const VariableName& name : rows.names) {
-      piece.table.append(name.text(), rows.label.text());
+    for (std::size_t k = 0; k < rows.names.size(); ++k) {
+      piece.table.append(rows.names[k].text(), rows.label.text(),
+                         rows.sectionOf(k));
     }
   }
   listing_.release(piece.starts.front(), piece.end);

@@ -23,6 +23,7 @@
 
 #include "files/text_file.h"
 #include "listing/token_extraction.h"
+#include "table/sections.h"
 #include "table/usage_table.h"
 
 namespace listvars {
@@ -51,12 +52,20 @@ class TranslatorLabel {
 };
 
 // The rows of one translator as scanTranslator gives them: its label and
-// its names in scan order. The buffers are reused from one translator to
-// the next, so a long listing allocates only while they grow to its largest
-// translator.
+// its names in scan order, those of its Rules section first. The buffers
+// are reused from one translator to the next, so a long listing allocates
+// only while they grow to its largest translator.
 struct TranslatorRows {
   TranslatorLabel label{"000.000"};
   std::vector<VariableName> names;
+  // How many of the first names the Rules section gave (both picks); the
+  // others come from the Outgoing section.
+  std::size_t ruleNames = 0;
+
+  // The section where the name names[i] was found.
+  Sections sectionOf(std::size_t i) const {
+    return i < ruleNames ? kRulesSection : kOutgoingSection;
+  }
   // Scratch for the extraction; what they hold between calls means nothing.
   RuleScratch ruleScratch;
 };
@@ -83,7 +92,8 @@ TranslatorLabel makeTranslatorLabel(std::string_view translatorText);
 // (extractRuleVariables), then the two bytes in front of every "==" of that
 // section from left to right (each search resuming at the second "=" of the
 // pair just found; a pair at the first byte gives the section's last byte),
-// then the names of its Outgoing section (extractOutgoingVariables).
+// which are all Rules names, then the names of its Outgoing section
+// (extractOutgoingVariables).
 // Without "Rules:" the Rules section is empty. Without "Outgoing:" the
 // Rules section lacks the translator's last byte and the Outgoing section
 // is the whole translator. With "Outgoing:" before "Rules:" the Rules

@@ -18,20 +18,29 @@ namespace {
 
 using Row = reference::Row;
 using Rows = std::vector<Row>;
+using reference::kOutgoing;
+using reference::kRules;
 
-// Every name with the same label.
-Rows labelled(const std::vector<std::string>& names, const std::string& label) {
+// Every name with the same label; the first `rules` names were found in
+// the Rules section, the others in the Outgoing section.
+Rows labelled(const std::vector<std::string>& names, std::size_t rules,
+              const std::string& label) {
   Rows rows;
-  for (const std::string& name : names) rows.push_back({name, label});
+  for (const std::string& name : names) {
+    const char* section =
+        rows.size() < rules ? reference::kRules : reference::kOutgoing;
+    rows.push_back({name, label, section});
+  }
   return rows;
 }
 
 Rows scanOne(std::string_view translatorText, TranslatorRows& scanned) {
   scanTranslator(translatorText, scanned);
   Rows rows;
-  for (const VariableName& name : scanned.names) {
-    rows.push_back(
-        {std::string(name.text()), std::string(scanned.label.text())});
+  for (std::size_t k = 0; k < scanned.names.size(); ++k) {
+    rows.push_back({std::string(scanned.names[k].text()),
+                    std::string(scanned.label.text()),
+                    sectionsText(scanned.sectionOf(k))});
   }
   return rows;
 }
@@ -42,7 +51,7 @@ Rows scanOne(std::string_view translatorText) {
 }
 
 // What a scan leaves: the number of translators and the consolidated
-// table's keys in both orders.
+// table's keys in both orders, those of the first with their sections.
 struct ScanOutcome {
   std::size_t translators;
   std::vector<std::string> byVariable;
@@ -60,7 +69,7 @@ ScanOutcome scanAll(std::string_view listingText) {
   ListingScan scan(listing);
   scan.appendRowsTo(table);
   table.consolidate();
-  return {scan.translatorCount(), keysOf(table.byVariable()),
+  return {scan.translatorCount(), usagesOf(table.byVariable()),
           keysOf(table.byTranslator())};
 }
 
@@ -73,21 +82,27 @@ ScanOutcome scanInOrder(std::string_view listingText) {
     const std::size_t end =
         i + 1 < starts.size() ? starts[i + 1] : listingText.size();
     scanTranslator(listingText.substr(starts[i], end - starts[i]), rows);
-    for (const VariableName& name : rows.names) {
-      table.append(name.text(), rows.label.text());
+    for (std::size_t k = 0; k < rows.names.size(); ++k) {
+      table.append(rows.names[k].text(), rows.label.text(), rows.sectionOf(k));
     }
   }
   table.consolidate();
-  return {starts.size(), keysOf(table.byVariable()),
+  return {starts.size(), usagesOf(table.byVariable()),
           keysOf(table.byTranslator())};
 }
 
 // The scan that the literal models give for `rows` and `translators`.
 ScanOutcome modelScan(std::size_t translators, const Rows& rows) {
   ReferenceTable table;
-  for (const Row& row : rows) table.append(row.variable, row.translator);
+  for (const Row& row : rows) {
+    table.append(row.variable, row.translator, row.section);
+  }
   table.consolidate();
-  ScanOutcome scan{translators, table.shownKeys(), {}};
+  ScanOutcome scan{translators, {}, {}};
+  for (std::int64_t slot = 1; slot <= table.count(); ++slot) {
+    if (table.key(slot).empty()) continue;
+    scan.byVariable.push_back(table.key(slot) + "|" + table.sections(slot));
+  }
   table.buildTranslatorKeys();
   table.sortByKey();
   scan.byTranslator = table.shownKeys();
@@ -158,27 +173,32 @@ TEST(ScanTranslatorTest, Sections) {
   const struct {
     const char* translator;
     std::vector<std::string> expected;
+    std::size_t rules;  // how many of the first names are Rules names
   } kCases[] = {
       // "Rules:" then "Outgoing:": each section up to the next.
       {"Translator 1.2: Rules: A1==5 B2>3\nOutgoing: at x1,y2",
-       {"A1", "B2", "A1", "x1", "y2"}},
+       {"A1", "B2", "A1", "x1", "y2"},
+       3},
       // No "Rules:": an empty Rules section.
-      {"Translator 1.2: A1==5 Outgoing: at x1,y2", {"x1", "y2"}},
+      {"Translator 1.2: A1==5 Outgoing: at x1,y2", {"x1", "y2"}, 0},
       // No "Outgoing:": the Rules section lacks the last byte (one "=" of
-      // the pair), and the Outgoing section is the whole translator.
-      {"Translator 1.2: at x1,y2 Rules: A1==", {"A1", "x1", "y2"}},
+      // the pair), and the Outgoing section is the whole translator, whose
+      // names are Outgoing names.
+      {"Translator 1.2: at x1,y2 Rules: A1==", {"A1", "x1", "y2"}, 1},
+      {"Translator 1.2: Rules: A1==5 at x1,y2", {"A1", "A1", "x1", "y2"}, 2},
       // "Outgoing:" before "Rules:": the Rules section runs to the end (its
       // last byte included), and the Outgoing section includes it.
       {"Translator 1.2: Outgoing: none Rules: at y1,z2 A1=",
-       {"A1", "y1", "z2"}},
+       {"A1", "y1", "z2"},
+       1},
       // Neither: only the whole translator as the Outgoing section.
-      {"Translator 1.2: A1==5 at x1,y2", {"x1", "y2"}},
+      {"Translator 1.2: A1==5 at x1,y2", {"x1", "y2"}, 0},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(scanOne(c.translator), labelled(c.expected, "001.002"))
+    EXPECT_EQ(scanOne(c.translator), labelled(c.expected, c.rules, "001.002"))
         << shownBytes(c.translator);
     EXPECT_EQ(reference::scanTranslator(c.translator),
-              labelled(c.expected, "001.002"))
+              labelled(c.expected, c.rules, "001.002"))
         << "model: " << shownBytes(c.translator);
   }
 }
@@ -187,34 +207,43 @@ TEST(ScanTranslatorTest, RowsInOrder) {
   const struct {
     const char* translator;
     std::vector<std::string> expected;
+    std::size_t rules;  // how many of the first names are Rules names
   } kCases[] = {
       // Rules names, then the second pick at every "==", then Outgoing.
       {"Translator 1.2: Rules: A1==5\nOutgoing: at x1,y2",
-       {"A1", "A1", "x1", "y2"}},
+       {"A1", "A1", "x1", "y2"},
+       2},
       // The blanking reaches into B2; the second pick does not.
       {"Translator 1.2: Rules: A1==B2==C3\nOutgoing:",
-       {"A1", " 2", "A1", "B2"}},
-      {"Translator 1.2: Rules: A1 == 5\nOutgoing:", {"1 ", "1 "}},
+       {"A1", " 2", "A1", "B2"},
+       4},
+      {"Translator 1.2: Rules: A1 == 5\nOutgoing:", {"1 ", "1 "}, 2},
       // Three equal signs: the second pick resumes at the second one,
       // finds a pair at the first byte and takes the section's last byte.
       {"Translator 1.2: Rules: A1===5Outgoing: at x1,y2",
-       {"A1", "A1", "5", "x1", "y2"}},
-      {"Translator 1.2: Rules: A1===5\nOutgoing:", {"A1", "A1", "\n"}},
-      {"Translator 1.2: Rules: A1====5Outgoing:", {"A1", "  ", "A1", "5", "5"}},
+       {"A1", "A1", "5", "x1", "y2"},
+       3},
+      {"Translator 1.2: Rules: A1===5\nOutgoing:", {"A1", "A1", "\n"}, 3},
+      {"Translator 1.2: Rules: A1====5Outgoing:",
+       {"A1", "  ", "A1", "5", "5"},
+       5},
       {"Translator 1.2: Rules: A1==1 B2==2 C3==3\nOutgoing:",
-       {"A1", "B2", "C3", "A1", "B2", "C3"}},
+       {"A1", "B2", "C3", "A1", "B2", "C3"},
+       6},
       {"Translator 1.2: Rules: X1<=5 A1==2\nOutgoing: at 5a,b6",
-       {"A1", "X1", "A1", "b6"}},
-      {"Translator 1.2: Outgoing: at x1,y2", {"x1", "y2"}},
+       {"A1", "X1", "A1", "b6"},
+       3},
+      {"Translator 1.2: Outgoing: at x1,y2", {"x1", "y2"}, 0},
       {"Translator 1.2: Rules: X\n==1\nOutgoing: at \nb,c\n",
-       {"X\n", "X\n", "\nb", "c\n"}},
-      {"Translator 1.2: Rules: no names\nOutgoing: nothing", {}},
+       {"X\n", "X\n", "\nb", "c\n"},
+       2},
+      {"Translator 1.2: Rules: no names\nOutgoing: nothing", {}, 0},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(scanOne(c.translator), labelled(c.expected, "001.002"))
+    EXPECT_EQ(scanOne(c.translator), labelled(c.expected, c.rules, "001.002"))
         << shownBytes(c.translator);
     EXPECT_EQ(reference::scanTranslator(c.translator),
-              labelled(c.expected, "001.002"))
+              labelled(c.expected, c.rules, "001.002"))
         << "model: " << shownBytes(c.translator);
   }
 }
@@ -225,21 +254,25 @@ TEST(ScanTranslatorTest, LongTranslators) {
   const struct {
     std::string translator;
     std::vector<std::string> expected;
+    std::size_t rules;
   } kCases[] = {
       {"Translator 1.2: Rules: A1==5" + pad + "Outgoing: at x1,y2",
-       {"A1", "A1", "x1", "y2"}},
+       {"A1", "A1", "x1", "y2"},
+       2},
       {"Translator 1.2: Rules:" + pad + "B2>=3" + pad + "Outgoing: at x1,y2",
-       {"B2", "x1", "y2"}},
+       {"B2", "x1", "y2"},
+       1},
       {"Translator 1.2: Outgoing: at x1,y2" + pad + "Rules: A1=",
-       {"A1", "x1", "y2"}},
-      {"Translator 1.2: Rules: A1==" + pad + "C3<5", {"A1", "C3", "A1"}},
-      {"Translator 1.2:" + pad + "at x1,y2", {"x1", "y2"}},
+       {"A1", "x1", "y2"},
+       1},
+      {"Translator 1.2: Rules: A1==" + pad + "C3<5", {"A1", "C3", "A1"}, 3},
+      {"Translator 1.2:" + pad + "at x1,y2", {"x1", "y2"}, 0},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(scanOne(c.translator), labelled(c.expected, "001.002"))
+    EXPECT_EQ(scanOne(c.translator), labelled(c.expected, c.rules, "001.002"))
         << c.translator.size();
     EXPECT_EQ(reference::scanTranslator(c.translator),
-              labelled(c.expected, "001.002"))
+              labelled(c.expected, c.rules, "001.002"))
         << "model: " << c.translator.size();
   }
 }
@@ -255,37 +288,53 @@ TEST(ScanListingTest, CountAndRows) {
       // A single translator is scanned, up to the end of the listing.
       {"Translator 1.2: Rules: A1==5\nOutgoing: at x1,y2\n",
        1,
-       {{"A1", "001.002"},
-        {"A1", "001.002"},
-        {"x1", "001.002"},
-        {"y2", "001.002"}}},
+       {{"A1", "001.002", kRules},
+        {"A1", "001.002", kRules},
+        {"x1", "001.002", kOutgoing},
+        {"y2", "001.002", kOutgoing}}},
       // Text before the first translator belongs to none.
       {"A1==5 at x1,y2\nTranslator 1.2: Outgoing: none", 1, {}},
       {"Translator 1.1: Rules: A1==5\nOutgoing: at x1,y2\n"
        "Translator 1.2: Rules: B2<3\nOutgoing: at z3,w4\n",
        2,
-       {{"A1", "001.001"},
-        {"A1", "001.001"},
-        {"x1", "001.001"},
-        {"y2", "001.001"},
-        {"B2", "001.002"},
-        {"z3", "001.002"},
-        {"w4", "001.002"}}},
+       {{"A1", "001.001", kRules},
+        {"A1", "001.001", kRules},
+        {"x1", "001.001", kOutgoing},
+        {"y2", "001.001", kOutgoing},
+        {"B2", "001.002", kRules},
+        {"z3", "001.002", kOutgoing},
+        {"w4", "001.002", kOutgoing}}},
       // The first translator ends where the second begins: its Rules
       // section lacks its own last byte, and it sees no "Outgoing:".
       {"Translator 1.1: Rules: A1=Translator 1.2: Outgoing: at x1,y2",
        2,
-       {{"x1", "001.002"}, {"y2", "001.002"}}},
+       {{"x1", "001.002", kOutgoing}, {"y2", "001.002", kOutgoing}}},
       // The same label twice.
       {"Translator 1.2: Rules: A1==5\nTranslator 1.2: Rules: B2>5\n",
        2,
-       {{"A1", "001.002"}, {"A1", "001.002"}, {"B2", "001.002"}}},
+       {{"A1", "001.002", kRules},
+        {"A1", "001.002", kRules},
+        {"B2", "001.002", kRules}}},
+      // One name in both sections of a translator, and in the Outgoing
+      // section of the next, whose missing "Outgoing:" makes its whole
+      // text the Outgoing section.
+      {"Translator 1.1: Rules: A1==5\nOutgoing: at A1,B2\n"
+       "Translator 1.2: Rules: at A1,K1\n",
+       2,
+       {{"A1", "001.001", kRules},
+        {"A1", "001.001", kRules},
+        {"A1", "001.001", kOutgoing},
+        {"B2", "001.001", kOutgoing},
+        {"A1", "001.002", kOutgoing},
+        {"K1", "001.002", kOutgoing}}},
       // Translators and MyTranslator begin translators; TRANSLATORS does
       // not.
       {"Translators 1.1: Rules: A1<5 MyTranslator 2.2: Rules: B2<5 "
        "TRANSLATORS 3.3: Rules: C3<5",
        2,
-       {{"A1", "0 1.001"}, {"B2", "002.002"}, {"C3", "002.002"}}},
+       {{"A1", "0 1.001", kRules},
+        {"B2", "002.002", kRules},
+        {"C3", "002.002", kRules}}},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(scanAll(c.listing), modelScan(c.translators, c.rows))

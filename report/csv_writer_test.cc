@@ -22,6 +22,9 @@ TEST(CsvWriterTest, FieldsAreQuotedOnlyWhenASpreadsheetNeedsIt) {
       {"", ""},
       {"001.002", "001.002"},
       {"a;", "\"a;\""},
+      {"1,", "\"1,\""},
+      {",", "\",\""},
+      {"0,5", "\"0,5\""},
       {"\"", "\"\"\"\""},
       {"x\"y", "\"x\"\"y\""},
       {"2 ", "\"2 \""},
@@ -47,33 +50,53 @@ TEST(CsvWriterTest, FieldsAreQuotedOnlyWhenASpreadsheetNeedsIt) {
 TEST(CsvWriterTest, TheReportHasItsMarkHeaderAndOneLinePerPairInVariableOrder) {
   UsageTable table;
   // Appended as a scan would: by translator, repetitions included.
-  table.append("Z9", "001.001");
-  table.append("A;", "001.001");
-  table.append("2 ", "001.001");
-  table.append("Z9", "001.001");
-  table.append("\"x", "001.002");
-  table.append("\x01q", "001.002");
-  table.append("\xE9t", "001.002");
-  table.append("Z9", "001.002");
+  table.append("Z9", "001.001", kRulesSection);
+  table.append("A;", "001.001", kRulesSection);
+  table.append("2 ", "001.001", kOutgoingSection);
+  table.append("Z9", "001.001", kOutgoingSection);
+  table.append("\"x", "001.002", kRulesSection);
+  table.append("\x01q", "001.002", kRulesSection);
+  table.append("\xE9t", "001.002", kOutgoingSection);
+  table.append("Z9", "001.002", kRulesSection);
+  table.append("1,", "001.002", kOutgoingSection);
+  table.append("Z9", "001.002", kRulesSection);
   table.consolidate();
 
   TempDir dir;
   const std::string name = dir.file("r-Liste Variables.csv");
   TextFile file;
-  EXPECT_EQ(writeCsvReport(FileName::fromText(name), table, file), 7u);
+  EXPECT_EQ(writeCsvReport(FileName::fromText(name), table, file), 8u);
   EXPECT_FALSE(file.isOpen());
   // In byte order: control, double quote, digit, capital, small, and the
   // Windows-1252 letter last.
   EXPECT_EQ(readBytes(name),
             "\xEF\xBB\xBF"
-            "Variable;Translator\r\n"
-            "\"\x01q\";001.002\r\n"
-            "\"\"\"x\";001.002\r\n"
-            "\"2 \";001.001\r\n"
-            "\"A;\";001.001\r\n"
-            "Z9;001.001\r\n"
-            "Z9;001.002\r\n"
-            "\xC3\xA9t;001.002\r\n");
+            "Variable;Translator;Section\r\n"
+            "\"\x01q\";001.002;Rules\r\n"
+            "\"\"\"x\";001.002;Rules\r\n"
+            "\"1,\";001.002;Outgoing\r\n"
+            "\"2 \";001.001;Outgoing\r\n"
+            "\"A;\";001.001;Rules\r\n"
+            "Z9;001.001;Rules+Outgoing\r\n"
+            "Z9;001.002;Rules\r\n"
+            "\xC3\xA9t;001.002;Outgoing\r\n");
+}
+
+// A label is any seven bytes: it is quoted and converted as a name is.
+TEST(CsvWriterTest, OddLabelsAreFieldsLikeAnyOther) {
+  UsageTable table;
+  table.append("A1", "1,2.\"\x80\t", kRulesSection);
+  table.append("A1", " 01.002", kOutgoingSection);
+  table.consolidate();
+  TempDir dir;
+  const std::string name = dir.file("r.csv");
+  TextFile file;
+  writeCsvReport(FileName::fromText(name), table, file);
+  EXPECT_EQ(readBytes(name),
+            "\xEF\xBB\xBF"
+            "Variable;Translator;Section\r\n"
+            "A1;\" 01.002\";Outgoing\r\n"
+            "A1;\"1,2.\"\"\xE2\x82\xAC\t\";Rules\r\n");
 }
 
 TEST(CsvWriterTest, AnEmptyTableGivesTheHeaderAlone) {
@@ -83,12 +106,12 @@ TEST(CsvWriterTest, AnEmptyTableGivesTheHeaderAlone) {
   const std::string name = dir.file("e.csv");
   TextFile file;
   EXPECT_EQ(writeCsvReport(FileName::fromText(name), table, file), 0u);
-  EXPECT_EQ(readBytes(name), "\xEF\xBB\xBFVariable;Translator\r\n");
+  EXPECT_EQ(readBytes(name), "\xEF\xBB\xBFVariable;Translator;Section\r\n");
 }
 
 TEST(CsvWriterTest, AReportThatCannotBeCreatedRaises) {
   UsageTable table;
-  table.append("A1", "001.001");
+  table.append("A1", "001.001", kRulesSection);
   table.consolidate();
   TempDir dir;
   TextFile file;

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <exception>
 #include <string>
-#include <thread>
 
+#include "report/block_writer.h"
 #include "text/number_text.h"
-#include "threads/two_threads.h"
 
 namespace listvars {
 namespace {
@@ -19,74 +17,6 @@ constexpr std::string_view kTranslatorsHeading = "ORDRE DES TRANSLATORS";
 constexpr std::string_view kTranslatorsColumns = "Translator - Variable";
 constexpr std::string_view kSectionSeparator = "  ";
 constexpr std::string_view kCountPrefix = "Nombre variables : ";
-
-// The report's lines on their way to the file, in blocks of the file
-// channel's size, which it writes without a copy: each full block is
-// written on a thread of its own (here, where none can be had) while the
-// next one fills, so that putting lines together overlaps the system's
-// copying. The blocks reach the file in order; a failed write is raised at
-// the next hand-over or at the end, and no block after it is written.
-class BlockWriter {
- public:
-  explicit BlockWriter(TextFile& file) : file_(file) {}
-  ~BlockWriter() {
-    if (writing_.joinable()) writing_.join();
-  }
-
-  // Where the next bytes go, with room for `bytes` of them.
-  char* cursor(std::size_t bytes) {
-    std::string& block = blocks_[filling_];
-    if (block.size() < used_ + bytes) block.resize(used_ + bytes);
-    return block.data() + used_;
-  }
-  // Where a block is full.
-  const char* limit() const {
-    return blocks_[filling_].data() + TextFile::kBlockBytes;
-  }
-  // Takes the bytes up to `end`, hands the block on once it reaches
-  // limit(), and returns cursor(bytes).
-  char* filled(const char* end, std::size_t bytes) {
-    used_ = static_cast<std::size_t>(end - blocks_[filling_].data());
-    if (used_ >= TextFile::kBlockBytes) handOn();
-    return cursor(bytes);
-  }
-  void append(std::string_view text) {
-    filled(std::copy(text.begin(), text.end(), cursor(text.size())), 0);
-  }
-
-  // Writes what the last block holds.
-  void finish() {
-    wait();
-    file_.writeItem(std::string_view(blocks_[filling_].data(), used_));
-  }
-
- private:
-  void handOn() {
-    wait();
-    const std::string_view full(blocks_[filling_].data(), used_);
-    filling_ ^= 1;
-    used_ = 0;
-    if (!startThread(writing_, [this, full] { write(full); })) write(full);
-  }
-  void write(std::string_view block) {
-    try {
-      file_.writeItem(block);
-    } catch (...) {
-      error_ = std::current_exception();
-    }
-  }
-  void wait() {
-    if (writing_.joinable()) writing_.join();
-    if (error_) std::rethrow_exception(error_);
-  }
-
-  TextFile& file_;
-  std::string blocks_[2];  // their sizes only grow
-  int filling_ = 0;
-  std::size_t used_ = 0;  // of the block being filled
-  std::thread writing_;
-  std::exception_ptr error_;
-};
 
 // Puts `text` and a line end.
 void putLine(BlockWriter& writer, std::string_view text) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "files/run_error.h"
+#include "tests/key_texts.h"
 #include "tests/reference_report.h"
 #include "tests/temp_dir.h"
 
@@ -24,7 +25,7 @@ using std::string_literals::operator""s;
 UsageTable consolidatedTable(const std::vector<ReferenceRow>& rows) {
   UsageTable table;
   for (const ReferenceRow& row : rows) {
-    table.append(row.variable, row.translator);
+    table.append(row.variable, row.translator, sectionsOf(row.section));
   }
   table.consolidate();
   return table;

@@ -211,14 +211,14 @@ void mergeRanges(Blocks& blocks, const std::vector<std::size_t>& starts,
 
 }  // namespace
 
-void UsageTable::append(std::string_view variable,
-                        std::string_view translator) {
+void UsageTable::append(std::string_view variable, std::string_view translator,
+                        Sections sections) {
   const std::uint64_t head = labelHead(translator);
   if (head != groupHead_) {
     closeGroup();
     groupHead_ = head;
   }
-  group_.push_back(variableTail(variable));
+  group_.push_back(variableTail(variable) | sections);
 }
 
 void UsageTable::closeGroup() {

@@ -14,8 +14,9 @@
 // comparison sort is made. Large tables are merged and sorted by two
 // threads.
 //
-// Each row carries a byte of marks beside its text (none yet), which
-// consolidating keeps, OR-ed together, when it drops repetitions.
+// Each row carries a byte of marks beside its text, the sections where it
+// was found, which consolidating keeps, OR-ed together, when it drops
+// repetitions.
 #ifndef LISTVARS_TABLE_USAGE_TABLE_H_
 #define LISTVARS_TABLE_USAGE_TABLE_H_
 
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "table/packed_key.h"
+#include "table/sections.h"
 #include "table/variable_order.h"
 
 namespace listvars {
@@ -32,22 +34,24 @@ namespace listvars {
 // Aligned so that tables filled by two threads never share a cache line.
 class alignas(64) UsageTable {
  public:
-  // Adds the row (variable, translator label) while the table is filled.
-  // A longer name is cut to kMaxVariableBytes bytes, a label cut or padded
-  // with spaces to kLabelBytes. Raises std::bad_alloc when memory runs out.
-  void append(std::string_view variable, std::string_view translator);
+  // Adds the row (variable, translator label), found in `sections`, while
+  // the table is filled. A longer name is cut to kMaxVariableBytes bytes, a
+  // label cut or padded with spaces to kLabelBytes. Raises std::bad_alloc
+  // when memory runs out.
+  void append(std::string_view variable, std::string_view translator,
+              Sections sections);
 
   // Takes the rows of `later`, left empty, as if appended after these.
   void absorb(UsageTable&& later);
 
-  // Ends the filling: keeps each distinct pair once, with the marks of all
-  // its rows, and builds both orders. Raises std::bad_alloc when memory
-  // runs out.
+  // Ends the filling: keeps each distinct pair once, with the sections of
+  // all its rows as its marks, and builds both orders. Raises std::bad_alloc
+  // when memory runs out.
   void consolidate();
 
   // After consolidate, the distinct pairs as keys "variable label", and as
   // keys "label variable" in blocks that follow each other, each order
-  // ascending as the texts are.
+  // ascending as the texts are; each key's marks are its Sections.
   const VariableOrder& byVariable() const { return byVariable_; }
   const std::vector<std::vector<PackedKey>>& byTranslator() const {
     return blocks_;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "table/variable_figures.h"
 #include "tests/key_texts.h"
 #include "tests/reference_report.h"
 #include "tests/shown_bytes.h"
@@ -21,23 +22,54 @@ using std::string_literals::operator""s;
 UsageTable tableOf(const std::vector<ReferenceRow>& rows) {
   UsageTable table;
   for (const ReferenceRow& row : rows) {
-    table.append(row.variable, row.translator);
+    table.append(row.variable, row.translator, sectionsOf(row.section));
   }
   return table;
+}
+
+// The model's figures as variableFiguresOf gives them, one text each.
+std::vector<std::string> figureTexts(
+    const std::vector<ReferenceFigures>& figures) {
+  std::vector<std::string> texts;
+  for (const ReferenceFigures& f : figures) {
+    texts.push_back(f.variable + "|" + std::to_string(f.translators) + " " +
+                    std::to_string(f.rules) + " " + std::to_string(f.outgoing));
+  }
+  return texts;
+}
+
+std::vector<std::string> figureTexts(const std::vector<VariableFigures>& all) {
+  std::vector<std::string> texts;
+  for (const VariableFigures& f : all) {
+    texts.push_back(std::string(f.variable()) + "|" +
+                    std::to_string(f.translators) + " " +
+                    std::to_string(f.rules) + " " + std::to_string(f.outgoing));
+  }
+  return texts;
 }
 
 // Consolidates the rows in the literal model, and in a UsageTable that
 // takes them all, or their first half and then absorbs a table of the
 // others (as a scan on two threads does), and expects the same two orders
-// from all of them.
+// from all of them, the same sections for every pair, and the same
+// figures for every variable.
 void expectLikeTheModel(const std::vector<ReferenceRow>& rows,
                         const std::string& where) {
   ReferenceTable reference;
   for (const ReferenceRow& row : rows) {
-    reference.append(row.variable, row.translator);
+    reference.append(row.variable, row.translator, row.section);
   }
   reference.consolidate();
-  const std::vector<std::string> byVariable = reference.shownKeys();
+  std::vector<std::string> byVariable;
+  std::vector<ReferenceUsage> usages;
+  for (std::int64_t slot = 1; slot <= reference.count(); ++slot) {
+    if (reference.key(slot).empty()) continue;
+    byVariable.push_back(reference.key(slot) + "|" + reference.sections(slot));
+    usages.push_back({reference.variable(slot), reference.translator(slot),
+                      reference.sections(slot)});
+  }
+  const std::vector<std::string> figures =
+      figureTexts(referenceFigures(usages));
   reference.buildTranslatorKeys();
   reference.sortByKey();
   const std::vector<std::string> byTranslator = reference.shownKeys();
@@ -46,14 +78,19 @@ void expectLikeTheModel(const std::vector<ReferenceRow>& rows,
     UsageTable table;
     UsageTable later;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      (i < split ? table : later).append(rows[i].variable, rows[i].translator);
+      (i < split ? table : later)
+          .append(rows[i].variable, rows[i].translator,
+                  sectionsOf(rows[i].section));
     }
     table.absorb(std::move(later));
     table.consolidate();
     const std::string how = where + (absorbed ? ", half absorbed" : "");
-    ASSERT_EQ(keysOf(table.byVariable()), byVariable) << how << ", by variable";
+    ASSERT_EQ(usagesOf(table.byVariable()), byVariable)
+        << how << ", by variable";
     ASSERT_EQ(keysOf(table.byTranslator()), byTranslator)
         << how << ", by translator";
+    ASSERT_EQ(figureTexts(variableFiguresOf(table.byVariable())), figures)
+        << how << ", figures";
   }
 }
 
@@ -149,11 +186,79 @@ TEST(UsageTableTest, ConsolidatedOrder) {
   for (const auto& c : kCases) {
     UsageTable table;
     for (const ReferenceRow& row : c.rows) {
-      table.append(row.variable, row.translator);
+      table.append(row.variable, row.translator, sectionsOf(row.section));
     }
     table.consolidate();
     EXPECT_EQ(keysOf(table.byVariable()), c.byVariable) << c.what;
     EXPECT_EQ(keysOf(table.byTranslator()), c.byTranslator) << c.what;
+  }
+}
+
+// A pair keeps the sections of all its rows, however they meet: in one
+// translator, in two translators of one label, in labels that start again;
+// and each variable's figures count its translators once, in each section
+// where it was found there.
+TEST(UsageTableTest, SectionsAndFigures) {
+  const struct {
+    const char* what;
+    std::vector<ReferenceRow> rows;
+    std::vector<std::string> usages;
+    std::vector<std::string> figures;  // "variable|translators rules outgoing"
+  } kCases[] = {
+      {"a name found twice in Rules",
+       {{"A1", "001.001", "Rules"}, {"A1", "001.001", "Rules"}},
+       {"A1 001.001|Rules"},
+       {"A1|1 1 0"}},
+      {"a name in both sections of one translator",
+       {{"A1", "001.001", "Rules"}, {"A1", "001.001", "Outgoing"}},
+       {"A1 001.001|Rules+Outgoing"},
+       {"A1|1 1 1"}},
+      {"a name in the Outgoing section only",
+       {{"K1", "001.001", "Outgoing"}, {"K1", "002.001", "Outgoing"}},
+       {"K1 001.001|Outgoing", "K1 002.001|Outgoing"},
+       {"K1|2 0 2"}},
+      {"two translators of one label, one section each",
+       {{"A1", "005.005", "Outgoing"},
+        {"B1", "005.005", "Rules"},
+        {"A1", "005.005", "Rules"}},
+       {"A1 005.005|Rules+Outgoing", "B1 005.005|Rules"},
+       {"A1|1 1 1", "B1|1 1 0"}},
+      {"labels that start again, the sections differing each time",
+       {{"A", "001.000", "Rules"},
+        {"A", "002.000", "Outgoing"},
+        {"A", "001.000", "Outgoing"},
+        {"B", "002.000", "Rules"}},
+       {"A 001.000|Rules+Outgoing", "A 002.000|Outgoing", "B 002.000|Rules"},
+       {"A|2 1 2", "B|1 1 0"}},
+      {"a name and the same name with a space, whose pairs the labels "
+       "interleave",
+       {{"A", " 01.000", "Rules"},
+        {"A ", "001.000", "Outgoing"},
+        {"A", "001.000", "Outgoing"},
+        {"A ", "101.000", "Rules"},
+        {"A", "001.000", "Rules"}},
+       {"A  001.000|Outgoing", "A  01.000|Rules", "A  101.000|Rules",
+        "A 001.000|Rules+Outgoing"},
+       {"A |2 1 1", "A|2 2 1"}},
+  };
+  for (const auto& c : kCases) {
+    for (const bool absorbed : {false, true}) {
+      const std::size_t split = absorbed ? 1 : c.rows.size();
+      UsageTable table;
+      UsageTable later;
+      for (std::size_t i = 0; i < c.rows.size(); ++i) {
+        const ReferenceRow& row = c.rows[i];
+        (i < split ? table : later)
+            .append(row.variable, row.translator, sectionsOf(row.section));
+      }
+      table.absorb(std::move(later));
+      table.consolidate();
+      EXPECT_EQ(usagesOf(table.byVariable()), c.usages) << c.what;
+      EXPECT_EQ(figureTexts(variableFiguresOf(table.byVariable())), c.figures)
+          << c.what;
+    }
+    EXPECT_EQ(figureTexts(referenceFigures(referenceUsages(c.rows))), c.figures)
+        << "model: " << c.what;
   }
 }
 
@@ -167,8 +272,8 @@ TEST(UsageTableTest, EmptyTableGivesNoKeys) {
 
 TEST(UsageTableTest, NothingIsShownBeforeConsolidate) {
   UsageTable table;
-  table.append("B", "001.001");
-  table.append("A", "001.001");
+  table.append("B", "001.001", kRulesSection);
+  table.append("A", "001.001", kRulesSection);
   EXPECT_EQ(table.byVariable().size(), 0u);
 }
 
@@ -187,7 +292,9 @@ TEST(UsageTableTest, AbsorbedRowsCountAsAppendedAfterwards) {
     UsageTable first;
     UsageTable second;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      (i < split ? first : second).append(rows[i].variable, rows[i].translator);
+      (i < split ? first : second)
+          .append(rows[i].variable, rows[i].translator,
+                  sectionsOf(rows[i].section));
     }
     first.absorb(std::move(second));
     first.consolidate();
@@ -215,7 +322,7 @@ TEST(UsageTableTest, LargeTableMatchesAnOrderedSet) {
     std::string label = std::to_string(1000 + anyNumber(random)).substr(1) +
                         "." +
                         std::to_string(1000 + anyNumber(random) % 8).substr(1);
-    table.append(variable, label);
+    table.append(variable, label, kRulesSection);
     byVariable.insert(variable + " " + label);
     byTranslator.insert(label + " " + variable);
   }
@@ -237,8 +344,10 @@ std::vector<ReferenceRow> randomRows(std::mt19937& random, int maxRows) {
   std::uniform_int_distribution<std::size_t> anyLength(0, kMaxVariableBytes);
   std::uniform_int_distribution<std::size_t> anyByte(0, kRowBytes.size() - 1);
   std::uniform_int_distribution<int> anyDigit(0, 2);
+  std::bernoulli_distribution inRules(0.5);
   std::vector<ReferenceRow> rows(static_cast<std::size_t>(anyCount(random)));
   for (ReferenceRow& row : rows) {
+    row.section = inRules(random) ? "Rules" : "Outgoing";
     row.variable.resize(anyLength(random));
     for (char& byte : row.variable) byte = kRowBytes[anyByte(random)];
     if (anyDigit(random) == 0) {
@@ -286,7 +395,8 @@ const char* nameOf(LabelOrder order) {
 
 // Rows as a scan appends them: translator after translator, each with 1 to
 // 12 rows of its one label, the names drawn from `names` (so that names
-// repeat within a translator and across translators).
+// repeat within a translator and across translators), each found in
+// either section.
 std::vector<ReferenceRow> scannedRows(std::mt19937& random, int translators,
                                       LabelOrder order, int runs,
                                       const std::vector<std::string>& names) {
@@ -310,13 +420,15 @@ std::vector<ReferenceRow> scannedRows(std::mt19937& random, int translators,
   }
   std::uniform_int_distribution<int> anyCount(1, 12);
   std::uniform_int_distribution<std::size_t> anyName(0, names.size() - 1);
+  std::bernoulli_distribution inRules(0.7);
   std::vector<ReferenceRow> rows;
   for (const int number : numbers) {
     const std::string label = std::to_string(1000 + number / 1000).substr(1) +
                               "." +
                               std::to_string(1000 + number % 1000).substr(1);
     for (int n = anyCount(random); n > 0; --n) {
-      rows.push_back({names[anyName(random)], label});
+      rows.push_back({names[anyName(random)], label,
+                      inRules(random) ? "Rules" : "Outgoing"});
     }
   }
   return rows;
@@ -394,7 +506,7 @@ TEST(UsageTableTest, ConsolidatesNamesThatNestWithTheirSpace) {
   std::set<std::string> byTranslator;
   UsageTable table;
   for (const ReferenceRow& row : rows) {
-    table.append(row.variable, row.translator);
+    table.append(row.variable, row.translator, sectionsOf(row.section));
     byVariable.insert(row.variable + " " + row.translator);
     byTranslator.insert(row.translator + " " + row.variable);
   }

@@ -18,7 +18,8 @@ namespace listvars {
 // keeps the largest tables within their memory).
 class VariableOrder {
  public:
-  // A variable's code (length, then its bytes) and how many labels are its.
+  // A variable's code (its length above its bytes, the first byte in
+  // bits 8 to 15) and how many labels are its.
   struct Run {
     std::uint32_t code;
     std::uint32_t count;
@@ -53,6 +54,23 @@ class VariableOrder {
   Iterator begin() const { return Iterator(*this, 0); }
   Iterator end() const { return Iterator(*this, size_); }
   std::size_t size() const { return size_; }
+
+  // The same pairs run by run, for the writers that take each variable
+  // once for all its labels: runs() in order, each of run.count entries
+  // from entries() on. A variable has one run, but where the labels
+  // interleave its pairs with another's ("A" and "A "), one per stretch.
+  const std::vector<Run>& runs() const { return runs_; }
+  // Each pair's label in the top seven bytes, first byte first, and its
+  // marks in the lowest.
+  const std::uint64_t* entries() const { return labels_.get(); }
+
+  // Writes the text of the variable `code` to `out`, which has room for
+  // kMaxVariableBytes bytes, and returns its length.
+  static std::size_t variableText(std::uint32_t code, char* out) {
+    out[0] = static_cast<char>(code >> 8);
+    out[1] = static_cast<char>(code);
+    return code >> 16;
+  }
 
  private:
   friend class UsageTable;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "table/sections.h"
 #include "table/usage_table.h"
 
 namespace listvars {
@@ -36,6 +37,39 @@ template <typename Keys>
 std::vector<std::string> keysOf(const Keys& keys) {
   std::vector<std::string> texts;
   for (const PackedKey& key : keys) texts.push_back(keyText(key));
+  return texts;
+}
+
+// "Rules", "Outgoing" or "Rules+Outgoing", as the model writes a set of
+// sections; "" for none.
+inline std::string sectionsText(Sections sections) {
+  switch (sections) {
+    case kRulesSection:
+      return "Rules";
+    case kOutgoingSection:
+      return "Outgoing";
+    case kBothSections:
+      return "Rules+Outgoing";
+  }
+  return sections == 0 ? "" : "marks " + std::to_string(sections);
+}
+
+// The set that sectionsText writes as `text`.
+inline Sections sectionsOf(std::string_view text) {
+  Sections sections = 0;
+  if (text.find("Rules") != std::string_view::npos) sections |= kRulesSection;
+  if (text.find("Outgoing") != std::string_view::npos) {
+    sections |= kOutgoingSection;
+  }
+  return sections;
+}
+
+// The texts of the keys of `order` with their sections, "key|sections".
+inline std::vector<std::string> usagesOf(const VariableOrder& order) {
+  std::vector<std::string> texts;
+  for (const PackedKey& key : order) {
+    texts.push_back(keyText(key) + "|" + sectionsText(key.marks()));
+  }
   return texts;
 }
 

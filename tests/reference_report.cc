@@ -1,18 +1,22 @@
 #include "tests/reference_report.h"
 
+#include <map>
 #include <utility>
 
 #include "tests/text_operations.h"
 
 namespace listvars {
 
-ReferenceTable::ReferenceTable() : variable_(1), translator_(1), key_(1) {}
+ReferenceTable::ReferenceTable()
+    : variable_(1), translator_(1), key_(1), sections_(1) {}
 
 void ReferenceTable::append(std::string_view variable,
-                            std::string_view translator) {
+                            std::string_view translator,
+                            std::string_view section) {
   variable_.emplace_back(variable);
   translator_.emplace_back(translator);
   key_.emplace_back();
+  sections_.push_back({std::string(section)});
 }
 
 std::int64_t ReferenceTable::count() const {
@@ -55,6 +59,7 @@ void ReferenceTable::sortByKey() {
           std::swap(variable_[a], variable_[b]);
           std::swap(translator_[a], translator_[b]);
           std::swap(key_[a], key_[b]);
+          std::swap(sections_[a], sections_[b]);
           swapped = true;
         }
       }
@@ -66,9 +71,11 @@ void ReferenceTable::sortByKey() {
 void ReferenceTable::removeDuplicates() {
   for (std::size_t i = key_.size() - 1; i >= 1; --i) {
     if (compareText(key_[i], key_[i - 1]) == 0) {
+      sections_[i - 1].insert(sections_[i].begin(), sections_[i].end());
       variable_[i].clear();
       translator_[i].clear();
       key_[i].clear();
+      sections_[i].clear();
     }
   }
 }
@@ -85,6 +92,18 @@ const std::string& ReferenceTable::translator(std::int64_t slot) const {
   return translator_.at(static_cast<std::size_t>(slot));
 }
 
+std::string ReferenceTable::sections(std::int64_t slot) const {
+  const std::set<std::string>& set =
+      sections_.at(static_cast<std::size_t>(slot));
+  std::string text;
+  for (const char* section : {"Rules", "Outgoing"}) {
+    if (set.count(section) == 0) continue;
+    if (!text.empty()) text += "+";
+    text += section;
+  }
+  return text;
+}
+
 std::vector<std::string> ReferenceTable::shownKeys() const {
   std::vector<std::string> keys;
   for (std::size_t i = 1; i < key_.size(); ++i) {
@@ -97,8 +116,9 @@ ReferenceReport referenceReport(std::string_view listingFileName,
                                 std::string_view reportFileName,
                                 const std::vector<ReferenceRow>& rows) {
   ReferenceTable table;
-  for (const ReferenceRow& row : rows)
-    table.append(row.variable, row.translator);
+  for (const ReferenceRow& row : rows) {
+    table.append(row.variable, row.translator, row.section);
+  }
   table.consolidate();
 
   const std::string name(listingFileName);
@@ -111,6 +131,12 @@ ReferenceReport referenceReport(std::string_view listingFileName,
   file += "Variable - Translator\r\n";
   const std::vector<std::string> byVariable = table.shownKeys();
   for (const std::string& key : byVariable) file += key + "\r\n";
+  std::vector<ReferenceUsage> usages;
+  for (std::int64_t slot = 1; slot <= table.count(); ++slot) {
+    if (table.key(slot).empty()) continue;
+    usages.push_back(
+        {table.variable(slot), table.translator(slot), table.sections(slot)});
+  }
   file += "Nombre variables :  " + std::to_string(byVariable.size()) + " \r\n";
   file += "  \r\n";
   file += "ORDRE DES TRANSLATORS\r\n";
@@ -126,6 +152,7 @@ ReferenceReport referenceReport(std::string_view listingFileName,
   ReferenceReport report;
   report.fileBytes = std::move(file);
   report.lines = byTranslator.size();
+  report.usages = std::move(usages);
   report.consoleLines.push_back(
       "Nbre variables utilis\xE9"
       "es :  " +
@@ -133,6 +160,184 @@ ReferenceReport referenceReport(std::string_view listingFileName,
   report.consoleLines.push_back("liste des variables dans : " +
                                 std::string(reportFileName));
   return report;
+}
+
+}  // namespace listvars
+
+namespace listvars {
+namespace {
+
+// The Unicode characters of the Windows-1252 bytes 0x80 to 0x9F; the five
+// bytes that it leaves undefined stand for the C1 controls of their value.
+constexpr char32_t kHighControls[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char32_t unicodeOf(unsigned char byte) {
+  return byte >= 0x80 && byte <= 0x9F ? kHighControls[byte - 0x80] : byte;
+}
+
+std::string utf8Of(char32_t ch) {
+  std::string out;
+  if (ch < 0x80) {
+    out += static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    out += static_cast<char>(0xC0 | (ch >> 6));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (ch >> 12));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  }
+  return out;
+}
+
+// A CSV field: quoted when it holds ";", ",", a double quote, a control
+// (below 32, or DEL), or begins or ends with a space.
+std::string csvField(const std::string& text) {
+  bool quoted = !text.empty() && (text.front() == ' ' || text.back() == ' ');
+  for (const char byte : text) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (byte == ';' || byte == ',' || byte == '"' || code < 32 || code == 127) {
+      quoted = true;
+    }
+  }
+  std::string field;
+  for (const char byte : text) {
+    if (byte == '"') field += '"';
+    field += utf8Of(unicodeOf(static_cast<unsigned char>(byte)));
+  }
+  return quoted ? "\"" + field + "\"" : field;
+}
+
+// A JSON string: the characters of the Windows-1252 `text`, with the
+// double quote and the backslash escaped, and every control character
+// (U+0000 to U+001F, U+007F to U+009F) as its escape.
+std::string jsonString(const std::string& text) {
+  std::string out = "\"";
+  for (const char byte : text) {
+    const char32_t ch = unicodeOf(static_cast<unsigned char>(byte));
+    switch (ch) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F)) {
+          const char* digits = "0123456789abcdef";
+          out += "\\u00";
+          out += digits[ch >> 4];
+          out += digits[ch & 15];
+        } else {
+          out += utf8Of(ch);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+std::string referenceUtf8(std::string_view text) {
+  std::string out;
+  for (const char byte : text) {
+    out += utf8Of(unicodeOf(static_cast<unsigned char>(byte)));
+  }
+  return out;
+}
+
+std::vector<ReferenceUsage> referenceUsages(
+    const std::vector<ReferenceRow>& rows) {
+  ReferenceTable table;
+  for (const ReferenceRow& row : rows) {
+    table.append(row.variable, row.translator, row.section);
+  }
+  table.consolidate();
+  std::vector<ReferenceUsage> usages;
+  for (std::int64_t slot = 1; slot <= table.count(); ++slot) {
+    if (table.key(slot).empty()) continue;
+    usages.push_back(
+        {table.variable(slot), table.translator(slot), table.sections(slot)});
+  }
+  return usages;
+}
+
+std::vector<ReferenceFigures> referenceFigures(
+    const std::vector<ReferenceUsage>& usages) {
+  std::vector<ReferenceFigures> figures;
+  std::map<std::string, std::size_t> places;  // in `figures`, by variable
+  for (const ReferenceUsage& usage : usages) {
+    const auto [place, isNew] = places.emplace(usage.variable, figures.size());
+    if (isNew) figures.push_back({usage.variable});
+    const std::size_t i = place->second;
+    ++figures[i].translators;
+    if (usage.sections.find("Rules") != std::string::npos) ++figures[i].rules;
+    if (usage.sections.find("Outgoing") != std::string::npos) {
+      ++figures[i].outgoing;
+    }
+  }
+  return figures;
+}
+
+std::string referenceCsv(const std::vector<ReferenceUsage>& usages) {
+  std::string csv = "\xEF\xBB\xBFVariable;Translator;Section\r\n";
+  for (const ReferenceUsage& usage : usages) {
+    csv += csvField(usage.variable) + ";" + csvField(usage.translator) + ";" +
+           usage.sections + "\r\n";
+  }
+  return csv;
+}
+
+std::string referenceJson(std::string_view listingFileName,
+                          std::size_t translators,
+                          const std::vector<ReferenceUsage>& usages) {
+  std::string json =
+      "{\"format\": \"listvars\", \"version\": 1, \"listing\": " +
+      jsonString(std::string(listingFileName)) +
+      ", \"translators\": " + std::to_string(translators) + ",\n \"usages\": [";
+  for (std::size_t i = 0; i < usages.size(); ++i) {
+    const ReferenceUsage& usage = usages[i];
+    std::string sections = usage.sections;
+    const std::size_t plus = sections.find('+');
+    if (plus != std::string::npos) sections.replace(plus, 1, "\", \"");
+    json += std::string(i == 0 ? "\n" : ",\n") +
+            "  {\"variable\": " + jsonString(usage.variable) +
+            ", \"translator\": " + jsonString(usage.translator) +
+            ", \"sections\": [\"" + sections + "\"]}";
+  }
+  json += usages.empty() ? "],\n" : "\n ],\n";
+  json += " \"variables\": [";
+  const std::vector<ReferenceFigures> figures = referenceFigures(usages);
+  for (std::size_t i = 0; i < figures.size(); ++i) {
+    const ReferenceFigures& figure = figures[i];
+    json += std::string(i == 0 ? "\n" : ",\n") +
+            "  {\"variable\": " + jsonString(figure.variable) +
+            ", \"translators\": " + std::to_string(figure.translators) +
+            ", \"rules\": " + std::to_string(figure.rules) +
+            ", \"outgoing\": " + std::to_string(figure.outgoing) + "}";
+  }
+  json += figures.empty() ? "]}\n" : "\n ]}\n";
+  return json;
 }
 
 }  // namespace listvars

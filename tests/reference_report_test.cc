@@ -23,11 +23,11 @@ std::vector<std::string> allKeys(const ReferenceTable& table) {
 // capitals, and the labels order the second section. "" is an empty key.
 TEST(ReferenceTableTest, OneRepeatedRowOfFiveEndsBlankInFront) {
   ReferenceTable table;
-  table.append("B1", "001.001");
-  table.append("A2", "001.001");
-  table.append("B1", "001.001");
-  table.append("A2", "002.001");
-  table.append("a2", "001.002");
+  table.append("B1", "001.001", "Rules");
+  table.append("A2", "001.001", "Rules");
+  table.append("B1", "001.001", "Rules");
+  table.append("A2", "002.001", "Rules");
+  table.append("a2", "001.002", "Rules");
   ASSERT_EQ(table.count(), 5);
   EXPECT_EQ(allKeys(table), std::vector<std::string>(5));
 
@@ -69,8 +69,8 @@ TEST(ReferenceTableTest, OneRepeatedRowOfFiveEndsBlankInFront) {
 
 TEST(ReferenceTableTest, RunsOfEqualKeysKeepTheirFirstRow) {
   ReferenceTable table;
-  for (int i = 0; i < 3; ++i) table.append("A", "001.001");
-  for (int i = 0; i < 2; ++i) table.append("B", "001.001");
+  for (int i = 0; i < 3; ++i) table.append("A", "001.001", "Rules");
+  for (int i = 0; i < 2; ++i) table.append("B", "001.001", "Rules");
   table.buildVariableKeys();
   table.sortByKey();
   table.removeDuplicates();

@@ -14,14 +14,15 @@ std::string copyOf(std::string_view text) { return std::string(text); }
 }  // namespace
 
 bool operator==(const Row& a, const Row& b) {
-  return a.variable == b.variable && a.translator == b.translator;
+  return a.variable == b.variable && a.translator == b.translator &&
+         a.section == b.section;
 }
 
 bool operator!=(const Row& a, const Row& b) { return !(a == b); }
 
 std::ostream& operator<<(std::ostream& out, const Row& row) {
   return out << "(" << shownBytes(row.variable) << "|"
-             << shownBytes(row.translator) << ")";
+             << shownBytes(row.translator) << "|" << row.section << ")";
 }
 
 std::vector<std::string> extractRuleVariables(std::string_view section) {
@@ -111,20 +112,20 @@ std::vector<Row> scanTranslator(std::string_view translatorText) {
 
   const std::string rules = copyOf(sliceText(text, r, o - r));
   for (const std::string& name : extractRuleVariables(rules)) {
-    rows.push_back({name, label});
+    rows.push_back({name, label, kRules});
   }
 
   std::string rest = rules;
   for (;;) {
     const std::int64_t e = findText(rest, "==");
     if (e == 0) break;
-    rows.push_back({copyOf(sliceText(rest, e - 2, 2)), label});
+    rows.push_back({copyOf(sliceText(rest, e - 2, 2)), label, kRules});
     rest = copyOf(sliceText(rest, e + 1, textLength(rest) - e));
   }
 
   const std::string outgoing = copyOf(tailText(text, textLength(text) - o + 1));
   for (const std::string& name : extractOutgoingVariables(outgoing)) {
-    rows.push_back({name, label});
+    rows.push_back({name, label, kOutgoing});
   }
   return rows;
 }

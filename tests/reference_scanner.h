@@ -17,16 +17,22 @@
 namespace listvars {
 namespace reference {
 
-// One row that the scanner appends to the usage table.
+// The sections where a name is found, by name.
+inline constexpr const char* kRules = "Rules";
+inline constexpr const char* kOutgoing = "Outgoing";
+
+// One row that the scanner appends to the usage table, and the section
+// where its name was found: kRules or kOutgoing.
 struct Row {
   std::string variable;
   std::string translator;
+  std::string section;
 };
 
 bool operator==(const Row& a, const Row& b);
 bool operator!=(const Row& a, const Row& b);
-// Prints the row as (variable|label) with control bytes escaped, for test
-// failure messages.
+// Prints the row as (variable|label|section) with control bytes escaped,
+// for test failure messages.
 std::ostream& operator<<(std::ostream& out, const Row& row);
 
 // The names of a Rules section, in the order the fast extraction must give
@@ -42,7 +48,8 @@ std::vector<std::int64_t> findTranslators(std::string_view listingText);
 // The seven-byte label of a translator text.
 std::string makeTranslatorLabel(std::string_view translatorText);
 
-// The rows of one translator text, in append order.
+// The rows of one translator text, in append order: the Rules names (both
+// picks), then the Outgoing names.
 std::vector<Row> scanTranslator(std::string_view translatorText);
 
 // The rows of a whole listing, in append order. Every occurrence of

@@ -89,40 +89,48 @@ TEST(ScriptTest, AReaderThatGoesAwayDoesNotCostTheLaterReports) {
   EXPECT_TRUE(pathExists(dir.file("b-Liste Variables.txt")));
 }
 
+// Names with a control byte, a leading and a trailing space, a double
+// quote, a semicolon, a comma and Windows-1252 letters, found in Rules, in
+// Outgoing, or in both.
+const std::string kAwkwardListing =
+    "Translator 1.1:\n  Rules:\n    2 ==5 AND  Q==1\n"
+    "  Outgoing:\n    at \x01"
+    "c,\xE9t\n"
+    "Translator 1.2:\n  Rules:\n    A\xE9<=7\n"
+    "  Outgoing:\n    at ;a,\"b\n"
+    "Translator 1.3:\n  Rules:\n    x\"==1 1,=0\n"
+    "  Outgoing:\n    at x\",1,\n"
+    "Translator 9.9:\n";
+
 TEST(ScriptTest, TheCsvReportKeepsAwkwardNamesByteForByte) {
   TempDir dir;
-  // Names with a control byte, a leading and a trailing space, a double
-  // quote, a semicolon and Windows-1252 letters.
-  writeBytes(dir.file("awk.txt"),
-             "Translator 1.1:\n  Rules:\n    2 ==5 AND  Q==1\n"
-             "  Outgoing:\n    at \x01"
-             "c,\xE9t\n"
-             "Translator 1.2:\n  Rules:\n    A\xE9<=7\n"
-             "  Outgoing:\n    at ;a,\"b\n"
-             "Translator 1.3:\n  Rules:\n    x\"==1\n"
-             "Translator 9.9:\n");
+  writeBytes(dir.file("awk.txt"), kAwkwardListing);
   const CommandRun run = runWithArguments({"--csv", "awk.txt"}, dir.path());
   EXPECT_EQ(exitStatusOf(run), 0);
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(run.output,
-            "awk.txt = 181  bytes.\n"
+            "awk.txt = 211  bytes.\n"
             "Nombre de TRANSLATOR =  4 \n"
             "Nbre variables utilis\xC3\xA9"
-            "es :  8 \n"
+            "es :  9 \n"
             "liste des variables dans : awk-Liste Variables.csv\n");
+  // A field that holds a comma is quoted: LibreOffice's import splits at
+  // commas too, and "1,;001.003" would be three cells.
   EXPECT_EQ(readBytes(dir.file("awk-Liste Variables.csv")),
             "\xEF\xBB\xBF"
-            "Variable;Translator\r\n"
+            "Variable;Translator;Section\r\n"
             "\"\x01"
-            "c\";001.001\r\n"
-            "\" Q\";001.001\r\n"
-            "\"\"\"b\";001.002\r\n"
-            "\"2 \";001.001\r\n"
-            "\";a\";001.002\r\n"
-            "A\xC3\xA9;001.002\r\n"
-            "\"x\"\"\";001.003\r\n"
-            "\xC3\xA9t;001.001\r\n");
+            "c\";001.001;Outgoing\r\n"
+            "\" Q\";001.001;Rules\r\n"
+            "\"\"\"b\";001.002;Outgoing\r\n"
+            "\"1,\";001.003;Rules\r\n"
+            "\"2 \";001.001;Rules\r\n"
+            "\";a\";001.002;Outgoing\r\n"
+            "A\xC3\xA9;001.002;Rules\r\n"
+            "\"x\"\"\";001.003;Rules+Outgoing\r\n"
+            "\xC3\xA9t;001.001;Outgoing\r\n");
   EXPECT_FALSE(pathExists(dir.file("awk-Liste Variables.txt")));
+  EXPECT_FALSE(pathExists(dir.file("awk-Liste Variables.json")));
 }
 
 // A name on the command line opens its own file, whatever its characters:
