@@ -7,6 +7,7 @@
 #include "files/file_handle.h"
 #include "listing/listing_scanner.h"
 #include "report/csv_writer.h"
+#include "report/html_writer.h"
 #include "report/json_writer.h"
 #include "report/text_writer.h"
 #include "table/usage_table.h"
@@ -23,6 +24,7 @@ constexpr std::string_view kListingSuffix = ".txt";
 constexpr std::string_view kTextReportSuffix = "-Liste Variables.txt";
 constexpr std::string_view kCsvReportSuffix = "-Liste Variables.csv";
 constexpr std::string_view kJsonReportSuffix = "-Liste Variables.json";
+constexpr std::string_view kHtmlReportSuffix = "-Liste Variables.html";
 
 // The files of a listing whose name without its ".txt" is `stem`, with a
 // report in each of `forms`; see ListingFiles for `txtAdded`.
@@ -40,16 +42,18 @@ ListingFiles filesOfStem(const FileName& stem, bool txtAdded,
 }
 
 // Writes the consolidated `table` as the report `report` through `file`
-// and returns the number of its pairs.
-std::size_t writeReport(const Report& report, std::string_view listingFileName,
-                        std::size_t translators, const UsageTable& table,
-                        TextFile& file) {
+// for the listing `listing`, and returns the number of its pairs.
+std::size_t writeReport(const Report& report, const PageListing& listing,
+                        const UsageTable& table, TextFile& file) {
+  const std::string_view listingFileName = listing.fileName;
   switch (report.form) {
     case ReportForm::kCsv:
       return writeCsvReport(report.name, table, file);
     case ReportForm::kJson:
-      return writeJsonReport(listingFileName, translators, report.name, table,
-                             file);
+      return writeJsonReport(listingFileName, listing.translators, report.name,
+                             table, file);
+    case ReportForm::kHtml:
+      return writeHtmlReport(listing, report.name, table, file);
     case ReportForm::kText:
       break;
   }
@@ -64,6 +68,8 @@ std::string_view reportSuffixOf(ReportForm form) {
       return kCsvReportSuffix;
     case ReportForm::kJson:
       return kJsonReportSuffix;
+    case ReportForm::kHtml:
+      return kHtmlReportSuffix;
     case ReportForm::kText:
       break;
   }
@@ -128,11 +134,11 @@ void processListing(const ListingFiles& files, ConsoleText& console,
   }
   at = RunFile();
 
-  std::size_t translators = 0;
+  PageListing figures{listingFileName, listing.fileBytes(), 0};
   {
     ListingScan scan(listing);
-    translators = scan.translatorCount();
-    printTranslatorCount(console, translators);
+    figures.translators = scan.translatorCount();
+    printTranslatorCount(console, figures.translators);
     scan.appendRowsTo(table);
   }
   // A listing cut short by another program while it was scanned gave zero
@@ -145,8 +151,7 @@ void processListing(const ListingFiles& files, ConsoleText& console,
   for (std::size_t r = 0; r < files.reports.size(); ++r) {
     at = RunFile{true, r};
     const Report& report = files.reports[r];
-    const std::size_t pairs =
-        writeReport(report, listingFileName, translators, table, file);
+    const std::size_t pairs = writeReport(report, figures, table, file);
     if (r == 0) printPairCount(console, pairs);
     printReportName(console, report.name.text());
   }

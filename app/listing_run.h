@@ -19,17 +19,17 @@
 namespace listvars {
 
 // A form of report that a listing gets.
-enum class ReportForm { kText, kCsv, kJson };
+enum class ReportForm { kText, kCsv, kJson, kHtml };
 
 // Every form of report, each once, in the order in which a run writes
 // them. A form added later goes here: the reports' names, the order of
 // their files and the command line's skipping of reports follow it.
 inline constexpr ReportForm kReportForms[] = {
-    ReportForm::kText, ReportForm::kCsv, ReportForm::kJson};
+    ReportForm::kText, ReportForm::kCsv, ReportForm::kJson, ReportForm::kHtml};
 
 // Returns how the file name of a report in `form` ends:
 // "-Liste Variables.txt", ".csv" for the CSV form, ".json" for the JSON
-// form.
+// form, ".html" for the HTML form.
 std::string_view reportSuffixOf(ReportForm form);
 
 // Whether the file name `fileName`, in the system's form

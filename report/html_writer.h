@@ -31,11 +31,9 @@ struct PageListing {
 };
 
 // Appends the Windows-1252 text `text` to `out` as a JSON string that may
-// stand inside an HTML <script> element: between double quotes, each byte
-// as its UTF-8 character (each byte that the code page leaves undefined as
-// the C1 control of the same value), with `"` and `\` escaped, and every
-// control character and `<`, `>`, `&` written as \u00XX, so that the
-// element can never be closed or commented out from inside.
+// stand inside an HTML <script> element: appendJsonString's form, with
+// `<`, `>` and `&` written as \u003c, \u003e and \u0026 too, so that no
+// text can close the element or open a comment in it.
 void appendScriptJsonString(std::string_view text, std::string& out);
 
 // Writes the page of the consolidated `table` to `report` through `file`,

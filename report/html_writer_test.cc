@@ -24,12 +24,13 @@ TEST(HtmlWriterTest, NamesAreJsonThatNoScriptElementEndsOn) {
       {"&a", R"("\u0026a")"},
       {">x", R"("\u003ex")"},
       {std::string_view("\x00\x01", 2), R"("\u0000\u0001")"},
-      {"\t\n\r\x1f", R"("\u0009\u000a\u000d\u001f")"},
+      {"\t\n\r\x1f", R"("\t\n\r\u001f")"},
       {"\x7f", R"("\u007f")"},
       // The five undefined bytes are the C1 controls of the same value.
       {"\x81\x8d\x8f\x90\x9d", R"("\u0081\u008d\u008f\u0090\u009d")"},
       {"\x80\x9f\xe9\xff", "\"\xe2\x82\xac\xc5\xb8\xc3\xa9\xc3\xbf\""},
       {"\x93<!--\x94", R"("“\u003c!--”")"},
+      {"<>&<", R"("\u003c\u003e\u0026\u003c")"},
   };
   for (const auto& c : kCases) {
     std::string out = "x";

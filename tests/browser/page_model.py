@@ -2,16 +2,13 @@
 
 page_data() builds the JSON object that the writer puts in a page, from
 the listing's figures and its distinct (variable, label, sections) usages
-in the order of the report's first section; the tests compare it with the
-object of a page that listvars wrote. assemble() puts a data object into
-the page of report/html_page.*, as the build and the writer do, so that
-the page's script can be tried on data made here.
+in the order of the report's first section, as the JSON and CSV reports
+give them; the tests compare it with the object of a page that listvars
+wrote (read_page_data).
 """
 
 import json
-from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[2]
 SECTIONS = {"Rules": 1, "Outgoing": 2, "Rules+Outgoing": 3}
 DIGITS = "0123456789abcdefghijklmnopqrstuvwxyz"
 
@@ -68,9 +65,20 @@ def page_data(listing, size, translators, usages):
     }
 
 
-def read_sections_csv(path):
-    """The (variable, label, sections) usages of a CSV report with its
-    Section column."""
+def read_json_report(path):
+    """The listing's name, its number of translators, its (variable, label,
+    sections) usages and the figures of its variables, of a JSON report."""
+    with open(path, encoding="utf-8") as report:
+        document = json.load(report)
+    usages = [
+        (u["variable"], u["translator"], sum(SECTIONS[s] for s in u["sections"]))
+        for u in document["usages"]
+    ]
+    return document["listing"], document["translators"], usages, document["variables"]
+
+
+def read_csv_report(path):
+    """The (variable, label, sections) usages of a CSV report."""
     with open(path, encoding="utf-8-sig", newline="") as csv:
         text = csv.read()
     usages = []
@@ -99,26 +107,6 @@ def read_sections_csv(path):
         variable, label, section = fields
         usages.append((variable, label, SECTIONS[section]))
     return usages
-
-
-def script_json(data):
-    """The data as the page holds it: JSON in which "<", ">" and "&" are
-    escaped, so that no text can end the script element."""
-    text = json.dumps(data, ensure_ascii=False, separators=(",", ":"))
-    for ch in "<>&":
-        text = text.replace(ch, "\\u%04x" % ord(ch))
-    return text
-
-
-def assemble(data):
-    """A whole page holding `data`."""
-    parts = {
-        name: (ROOT / "report" / ("html_page." + name)).read_text(encoding="utf-8")
-        for name in ("html", "css", "js")
-    }
-    page = parts["html"].replace("<!-- listvars:style -->", parts["css"])
-    page = page.replace("<!-- listvars:script -->", parts["js"])
-    return page.replace("<!-- listvars:data -->", script_json(data))
 
 
 def read_page_data(page):

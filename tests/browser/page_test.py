@@ -1,10 +1,11 @@
 """The HTML report in a real browser: headless Chromium through WebDriver.
 
-Each page is loaded from a file, as a user opens it. The tests check what
-the page shows against the text report that listvars writes for the same
-listing and against the usages and their sections, type in the filter,
-use the keyboard alone, print, watch for any request, load names that
-look like markup, and time the page of a 30 MB listing.
+Each page is written by listvars (--html) and loaded from its file, as a
+user opens it. The tests check what the page shows against the console's
+figures, the text report and the JSON report that the same run writes,
+type in the filter, use the keyboard alone, print, watch for any request,
+load names and labels that look like markup, and time the page of a 30 MB
+listing, whose size they hold against the CSV report's.
 
 Run by tests/browser/run, which builds listvars; LISTVARS_BUILD names the
 build folder, and LISTVARS_SCREENSHOT a file that receives the example
@@ -33,7 +34,7 @@ from selenium.webdriver.support.ui import WebDriverWait
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import page_model  # noqa: E402
 
-ROOT = page_model.ROOT
+ROOT = Path(__file__).resolve().parents[2]
 BUILD = Path(os.environ.get("LISTVARS_BUILD", ROOT / "build")).resolve()
 LISTVARS = BUILD / "listvars"
 GENERATE = BUILD / "bench" / "generate_listing"
@@ -74,19 +75,24 @@ def tearDownModule():
 # ---- Listings and their reports ---------------------------------------
 
 
-def run_listvars(listing):
-    """Runs listvars on `listing` (a path ending in .txt) and returns its
-    standard output."""
-    result = subprocess.run([str(LISTVARS), str(listing)], capture_output=True, check=True)
+def run_listvars(listing, *options):
+    """Runs listvars with `options` on `listing` (a path ending in .txt),
+    named without its folder from that folder, and returns its standard
+    output."""
+    result = subprocess.run(
+        [str(LISTVARS), *options, listing.name], cwd=listing.parent, capture_output=True, check=True
+    )
     return result.stdout.decode("utf-8")
+
+
+def report_of(listing, suffix):
+    return listing.with_name(listing.name[: -len(".txt")] + "-Liste Variables" + suffix)
 
 
 def text_report(listing):
     """The two sections of the text report beside `listing`, as lists of
     (variable, label) pairs, in Unicode."""
-    report = Path(str(listing)[: -len(".txt")] + "-Liste Variables.txt")
-    raw = report.read_bytes().decode("latin-1")
-    lines = raw.split("\r\n")
+    lines = report_of(listing, ".txt").read_bytes().decode("latin-1").split("\r\n")
     first = lines.index("Variable - Translator") + 1
     end = next(i for i in range(first, len(lines)) if lines[i].startswith("Nombre variables :"))
     second = lines.index("Translator - Variable", end) + 1
@@ -96,6 +102,24 @@ def text_report(listing):
         for line in lines[second : second + len(by_variable)]
     ]
     return by_variable, by_label
+
+
+class Reports:
+    """What listvars --text --json --html says of a listing: the console's
+    figures, the text report's two orders, the JSON report's usages with
+    their sections and its figures of each variable, and the page."""
+
+    def __init__(self, listing):
+        stdout = run_listvars(listing, "--text", "--json", "--html")
+        self.size, self.translators = console_figures(stdout)
+        self.bytes = listing.stat().st_size
+        self.by_variable, self.by_label = text_report(listing)
+        self.listing, translators, self.usages, self.variables = page_model.read_json_report(
+            report_of(listing, ".json")
+        )
+        assert translators == self.translators
+        self.sections = {(v, l): s for v, l, s in self.usages}
+        self.page = report_of(listing, ".html")
 
 
 def decode(latin1):
@@ -116,12 +140,6 @@ def console_figures(stdout):
     size = float(re.search(r"= ([0-9.E+]+) +bytes\.", stdout).group(1))
     translators = int(re.search(r"Nombre de TRANSLATOR = +(\d+)", stdout).group(1))
     return size, translators
-
-
-def write_page(name, data):
-    path = WORK / (name + ".html")
-    path.write_text(page_model.assemble(data), encoding="utf-8")
-    return path
 
 
 # ---- The page ----------------------------------------------------------
@@ -170,16 +188,21 @@ def finding(element_id):
 
 
 def type_filter(text):
-    """Replaces the filter's text by `text`, typed key by key, and returns
-    the seconds until the page showed the count for it."""
+    """Replaces the filter's text by `text`, typed key by key (pasted where
+    it holds control characters, which no key types), and returns the
+    seconds until the page showed the count for it."""
     box = driver.find_element(By.ID, "filter")
     box.clear()
-    driver.execute_script(
-        "const f = document.getElementById('filter'); f.value = '';"
+    set_filter = (
+        "const f = document.getElementById('filter'); f.value = arguments[0];"
         "f.dispatchEvent(new Event('input'));"
     )
+    driver.execute_script(set_filter, "")
     started = time.monotonic()
-    box.send_keys(text)
+    if re.search("[\x00-\x1f\x7f-\x9f]", text):
+        driver.execute_script(set_filter, text)
+    else:
+        box.send_keys(text)
     WebDriverWait(driver, 10).until(
         lambda d: d.execute_script(
             "return document.getElementById('match-count').dataset.filter === arguments[0]", text
@@ -224,32 +247,35 @@ def starts(text, prefix):
 
 
 class ExamplePageTest(unittest.TestCase):
-    """examples/line3's page against its text report and sections."""
+    """examples/line3's page against the console, the text report and the
+    JSON report."""
 
     @classmethod
     def setUpClass(cls):
         listing = WORK / "line3.txt"
         shutil.copyfile(ROOT / "examples" / "line3.txt", listing)
-        size, cls.translators = console_figures(run_listvars(listing))
-        cls.size = int(size)
-        cls.by_variable, cls.by_label = text_report(listing)
-        cls.usages = page_model.read_sections_csv(ROOT / "tests" / "browser" / "line3-sections.csv")
-        cls.sections = {(v, l): s for v, l, s in cls.usages}
-        cls.page = write_page(
-            "line3", page_model.page_data("line3.txt", cls.size, cls.translators, cls.usages)
-        )
+        cls.reports = Reports(listing)
+        cls.by_variable = cls.reports.by_variable
+        cls.by_label = cls.reports.by_label
+        cls.sections = cls.reports.sections
+        cls.page = cls.reports.page
 
     def setUp(self):
         self.assertEqual(load(self.page), "ready")
 
-    def test_sections_cover_the_reports_pairs(self):
-        self.assertEqual([(v, l) for v, l, _ in self.usages], self.by_variable)
+    def test_data_is_the_reports(self):
+        r = self.reports
+        self.assertEqual([(v, l) for v, l, _ in r.usages], self.by_variable)
+        self.assertEqual(
+            page_model.read_page_data(self.page.read_text(encoding="utf-8")),
+            page_model.page_data(r.listing, r.bytes, r.translators, r.usages),
+        )
 
     def test_figures_are_the_consoles(self):
         self.assertEqual(driver.find_element(By.ID, "listing-name").text, "line3.txt")
-        self.assertEqual(int(value_of("figure-bytes")), self.size)
-        self.assertEqual(int(value_of("figure-bytes")), (ROOT / "examples" / "line3.txt").stat().st_size)
-        self.assertEqual(int(value_of("figure-translators")), self.translators)
+        self.assertEqual(int(value_of("figure-bytes")), self.reports.size)
+        self.assertEqual(int(value_of("figure-bytes")), self.reports.bytes)
+        self.assertEqual(int(value_of("figure-translators")), self.reports.translators)
         self.assertEqual(int(value_of("figure-variables")), len({v for v, _ in self.by_variable}))
         self.assertEqual(int(value_of("figure-pairs")), len(self.by_variable))
         self.assertEqual(
@@ -257,27 +283,31 @@ class ExamplePageTest(unittest.TestCase):
             "1\u202f081\u00a0octets",
         )
 
-    def test_findings(self):
-        translators = {}
-        rules = {}
-        outgoing = {}
-        order = []
-        for (variable, label), sections in self.sections.items():
-            if variable not in translators:
-                order.append(variable)
-            translators[variable] = translators.get(variable, 0) + 1
-            rules[variable] = rules.get(variable, 0) + (sections & 1)
-            outgoing[variable] = outgoing.get(variable, 0) + (sections >> 1)
+    def test_findings_are_the_jsons(self):
+        variables = self.reports.variables
         expected = {
-            "finding-single": [v for v in order if translators[v] == 1],
-            "finding-rules": [v for v in order if outgoing[v] == 0],
-            "finding-outgoing": [v for v in order if rules[v] == 0],
+            "finding-single": [v["variable"] for v in variables if v["translators"] == 1],
+            "finding-rules": [v["variable"] for v in variables if v["outgoing"] == 0],
+            "finding-outgoing": [v["variable"] for v in variables if v["rules"] == 0],
         }
         # The example has each kind, so that an empty list cannot pass.
         for element_id, names in expected.items():
             with self.subTest(element_id):
                 self.assertTrue(names)
                 self.assertEqual(finding(element_id), (names, len(names)))
+        # Each variable's heading gives its figures.
+        headings = driver.execute_script(
+            "return [...document.querySelectorAll('#results .group-figures')].map(e => e.textContent)"
+        )
+        self.assertEqual(
+            headings,
+            [
+                "%d\u00a0%s · R\u00a0%d · O\u00a0%d"
+                % (v["translators"], "translator" if v["translators"] < 2 else "translators",
+                   v["rules"], v["outgoing"])
+                for v in variables
+            ],
+        )
 
     def test_views_show_the_reports_two_orders(self):
         self.assertEqual(
@@ -327,7 +357,7 @@ class ExamplePageTest(unittest.TestCase):
     def test_a_findings_name_filters_on_it(self):
         driver.find_element(By.CSS_SELECTOR, '#finding-outgoing button[data-variable="K1"]').click()
         self.assertEqual(driver.find_element(By.ID, "filter").get_attribute("value"), "K1")
-        self.assertEqual(shown_usages(), [["K1", "001.001", "O"]])
+        self.assertEqual(shown_usages(), [["K1", "001.001", MARKS[self.sections[("K1", "001.001")]]]])
 
     def test_keyboard_alone(self):
         body = driver.find_element(By.TAG_NAME, "body")
@@ -406,44 +436,91 @@ class ExamplePageTest(unittest.TestCase):
 
 
 class HostilePageTest(unittest.TestCase):
-    """Names and labels that look like markup, quotes and control bytes."""
+    """A listing whose names, labels and file name look like markup, hold
+    quotes, and control bytes, and bytes 0x80 to 0x9F."""
 
-    NAMES = ["<s", "&a", "\"'", "</", "\x01\x1f", "\x7f\x81", "\x90\x9d", "é€", "2 ", " ", ""]
-    LABELS = ["</scrip", "<s&.0\"'", "a\x01b.\x1f\x7f\x8d", "001.001"]
-    LISTING = "<b>x&amp;</script>\x02.txt"
+    LISTING = b"""Translator <s.&a: markup
+  Rules:
+    <s==1
+    &a<2
+  Outgoing:
+    Set at "',</
+
+Translator 1.2:
+  Rules:
+    \x01\x02==0
+    \x8d\x8f>3
+  Outgoing:
+    Set at \x90\x9d,\xe9\x80
+
+Translator 2.1:
+  Rules:
+    X\x7f\x81<5
+
+Translator </.\x1f:
+  Rules:
+    2 >= 1
+  Outgoing:
+    at <s,"'&
+"""
+    NAME = "<b>&amp;\"'<!--.txt"
 
     @classmethod
     def setUpClass(cls):
-        usages = []
-        for i, name in enumerate(cls.NAMES):
-            for label in cls.LABELS[i % 2 :: 1 + i % 2]:
-                usages.append((name, label, 1 + i % 3))
-        usages.sort(key=lambda u: page_model.sort_key(u[0] + " " + u[1]))
-        cls.usages = usages
-        cls.page = write_page("hostile", page_model.page_data(cls.LISTING, 12, 4, usages))
+        folder = WORK / "hostile"
+        folder.mkdir()
+        listing = folder / cls.NAME
+        listing.write_bytes(cls.LISTING)
+        cls.reports = Reports(listing)
+        cls.usages = cls.reports.usages
+        cls.page = cls.reports.page
 
     def setUp(self):
         self.assertEqual(load(self.page), "ready")
 
     def test_names_are_text(self):
+        names = [v for v, _, _ in self.usages]
+        labels = [l for _, l, _ in self.usages]
+        # The listing gives what the test is about.
+        for name in ("<s", "&a", "\"'", "</", "\x01\x02", "\x7f\x81", "\x8d\x8f", "\x90\x9d", "é€", "2 "):
+            self.assertIn(name, names)
+        self.assertIn("0</.00\x1f", labels)
+        self.assertEqual([(v, l) for v, l, _ in shown_usages()], [(v, l) for v, l, _ in self.usages])
+        self.assertEqual(group_names(), [visible(n) for n in dict.fromkeys(names)])
         self.assertEqual(
-            [(v, l) for v, l, _ in shown_usages()], [(v, l) for v, l, _ in self.usages]
+            driver.find_element(By.ID, "listing-name").get_attribute("textContent"), self.NAME
         )
-        self.assertEqual(group_names(), [visible(n) for n in dict.fromkeys(v for v, _, _ in self.usages)])
-        self.assertEqual(driver.find_element(By.ID, "listing-name").get_attribute("textContent"), visible(self.LISTING))
-        self.assertEqual(driver.title, "Variables de " + visible(self.LISTING))
+        self.assertEqual(self.reports.listing, self.NAME)
+        self.assertEqual(driver.title, "Variables de " + self.NAME)
         # Nothing of the data became an element.
         self.assertEqual(
             driver.execute_script(
-                "return [document.querySelectorAll('s, b').length, document.scripts.length]"
+                "return [document.querySelectorAll('s, b, a:not(.skip)').length,"
+                " document.scripts.length]"
             ),
             [0, 2],
         )
+        shown = driver.execute_script(
+            "return [...document.querySelectorAll('#results .usage')].map(e => e.textContent)"
+        )
+        self.assertEqual(
+            shown, [visible(l) + MARKS[s] for _, l, s in self.usages]
+        )
         driver.find_element(By.ID, "view-translator").click()
-        self.assertEqual(group_names(), [visible(l) for l in sorted(set(self.LABELS), key=page_model.sort_key)])
+        self.assertEqual(group_names(), [visible(l) for l in sorted(set(labels), key=page_model.sort_key)])
+
+    def test_data_is_the_reports(self):
+        r = self.reports
+        self.assertEqual(
+            page_model.read_page_data(self.page.read_text(encoding="utf-8")),
+            page_model.page_data(r.listing, r.bytes, r.translators, r.usages),
+        )
+        # No text can end the data's element.
+        data = self.page.read_text(encoding="utf-8").split('id="listvars-data">', 1)[1]
+        self.assertNotIn("<", data.split("</script>", 1)[0])
 
     def test_filter_on_markup(self):
-        for text in ("<", "</", "&", '"', "<s&", "é"):
+        for text in ("<", "</", "&", '"', "0<s", "é", "\x01"):
             with self.subTest(text=text):
                 type_filter(text)
                 expected = [(v, l) for v, l, _ in self.usages if starts(v, text) or starts(l, text)]
@@ -463,15 +540,18 @@ class LargePageTest(unittest.TestCase):
     def setUpClass(cls):
         listing = WORK / "large.txt"
         subprocess.run([str(GENERATE), "30M", "1", str(listing)], check=True, capture_output=True)
-        size, cls.translators = console_figures(run_listvars(listing))
-        cls.size = listing.stat().st_size
-        assert abs(size - cls.size) <= 10
-        by_variable, _ = text_report(listing)
-        chooser = random.Random(1)
-        cls.usages = [(v, l, chooser.choice((1, 2, 3))) for v, l in by_variable]
-        cls.page = write_page(
-            "large", page_model.page_data("large.txt", cls.size, cls.translators, cls.usages)
+        run_listvars(listing, "--csv", "--html")
+        cls.usages = page_model.read_csv_report(report_of(listing, ".csv"))
+        cls.page = report_of(listing, ".html")
+        cls.csv_bytes = report_of(listing, ".csv").stat().st_size
+
+    def test_is_at_most_twice_the_csv(self):
+        print(
+            "\n  30 MB listing: page %.1f MB, CSV %.1f MB (%.2f of the CSV)"
+            % (self.page.stat().st_size / 1e6, self.csv_bytes / 1e6,
+               self.page.stat().st_size / self.csv_bytes)
         )
+        self.assertLessEqual(self.page.stat().st_size, 2 * self.csv_bytes)
 
     def test_opens_and_filters_in_time(self):
         started = time.monotonic()
