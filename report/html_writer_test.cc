@@ -3,8 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "files/run_error.h"
+#include "files/text_file.h"
 #include "report/html_page.h"
+#include "table/usage_table.h"
+#include "tests/error_of.h"
+#include "tests/key_texts.h"
+#include "tests/reference_report.h"
+#include "tests/shown_bytes.h"
+#include "tests/temp_dir.h"
 
 namespace listvars {
 namespace {
@@ -35,7 +44,7 @@ TEST(HtmlWriterTest, NamesAreJsonThatNoScriptElementEndsOn) {
   for (const auto& c : kCases) {
     std::string out = "x";
     appendScriptJsonString(c.text, out);
-    EXPECT_EQ(out, "x" + std::string(c.json)) << c.text;
+    EXPECT_EQ(out, "x" + std::string(c.json)) << shownBytes(c.text);
   }
 }
 
@@ -51,6 +60,117 @@ TEST(HtmlWriterTest, ThePageIsCutWhereItsDataGoes) {
   EXPECT_NE(page.find("--rules:"), std::string::npos);
   EXPECT_NE(page.find("function decodeUsages"), std::string::npos);
   EXPECT_EQ(page.find("listvars:"), std::string::npos);
+}
+
+// A table appended as a scan would, consolidated.
+UsageTable tableOf(const std::vector<ReferenceRow>& rows) {
+  UsageTable table;
+  for (const ReferenceRow& row : rows) {
+    table.append(row.variable, row.translator, sectionsOf(row.section));
+  }
+  table.consolidate();
+  return table;
+}
+
+// The data of the page written for `table`: what stands between the two
+// halves of the page, which must be there, whole.
+std::string writtenData(const PageListing& listing, const UsageTable& table) {
+  TempDir dir;
+  const std::string name = dir.file("r-Liste Variables.html");
+  TextFile file;
+  EXPECT_EQ(writeHtmlReport(listing, FileName::fromText(name), table, file),
+            table.byVariable().size());
+  EXPECT_FALSE(file.isOpen());
+  const std::string page = readBytes(name);
+  if (!page.starts_with(kHtmlPageHead) || !page.ends_with(kHtmlPageTail) ||
+      page.size() < kHtmlPageHead.size() + kHtmlPageTail.size()) {
+    ADD_FAILURE() << "the page's halves are not whole";
+    return "";
+  }
+  return page.substr(kHtmlPageHead.size(),
+                     page.size() - kHtmlPageHead.size() - kHtmlPageTail.size());
+}
+
+TEST(HtmlWriterTest, TheDataNamesEachVariableAndLabelOnce) {
+  // "A" and "A " interleave by their labels (A, A , A): the variables keep
+  // the order of their first pair. Labels sort as their bytes do.
+  const UsageTable table = tableOf({
+      {"B2", "001.002", "Outgoing"},
+      {"A1", "001.002", "Rules"},
+      {"A1", "001.002", "Outgoing"},
+      {"A1", "002.001", "Rules"},
+      {"A", "\x1f\x01.<&>\"", "Outgoing"},
+      {"A ", "!01.001", "Rules"},
+      {"A", "001.001", "Rules"},
+      {"A ", "001.001", "Outgoing"},
+      {"<\x81", "002.001", "Rules"},
+  });
+  EXPECT_EQ(
+      writtenData({"D:\\x\\<b>\xe9.txt", 1081, 12}, table),
+      "{\"listing\":\"D:\\\\x\\\\\\u003cb\\u003e\xc3\xa9.txt\","
+      "\"bytes\":1081,\"translators\":12,"
+      "\"variables\":[\"\\u003c\\u0081\",\"A\",\"A \",\"A1\",\"B2\"],\n"
+      "\"labels\":\"\\u001f\\u0001.\\u003c\\u0026\\u003e\\\"!01.001001.001"
+      "001.002002.001\",\n"
+      // Each label's usages, by variable: index × 4 + sections, in base 36
+      // (A, Outgoing: 6; A1, both: 15, f).
+      "\"usages\":\"6 9 5,a f,i 1,d\"}");
+}
+
+TEST(HtmlWriterTest, AnEmptyTableGivesEmptyData) {
+  UsageTable table;
+  table.consolidate();
+  EXPECT_EQ(writtenData({"x.txt", 0, 0}, table),
+            "{\"listing\":\"x.txt\",\"bytes\":0,\"translators\":0,"
+            "\"variables\":[],\n\"labels\":\"\",\n\"usages\":\"\"}");
+}
+
+// Data of many blocks of the file channel: every usage is there, each
+// label's list in its place, and the index of a variable past a thousand
+// takes three digits.
+TEST(HtmlWriterTest, ALargePageHoldsEveryUsage) {
+  std::vector<ReferenceRow> rows;
+  for (int i = 0; i < 300000; ++i) {
+    const std::string number = std::to_string(1000000 + i / 3);
+    rows.push_back({std::string{static_cast<char>('0' + i % 43),
+                                static_cast<char>(i % 37 + 'a')},
+                    number.substr(1, 3) + "." + number.substr(4, 3),
+                    i % 5 == 0 ? "Outgoing" : "Rules"});
+  }
+  const std::string data = writtenData({"big.txt", 1, 1}, tableOf(rows));
+  ASSERT_GT(data.size(), TextFile::kBlockBytes);
+  const std::size_t usagesAt = data.find("\"usages\":\"");
+  ASSERT_NE(usagesAt, std::string::npos);
+  const std::string usages =
+      data.substr(usagesAt + 10, data.size() - usagesAt - 12);
+  ASSERT_TRUE(data.ends_with(usages + "\"}"));
+  const std::vector<ReferenceUsage> reference = referenceUsages(rows);
+  std::size_t tokens = 1;
+  std::size_t labels = 1;
+  for (const char c : usages) {
+    tokens += c == ',' || c == ' ';
+    labels += c == ' ';
+    ASSERT_TRUE(c == ',' || c == ' ' || (c >= '0' && c <= '9') ||
+                (c >= 'a' && c <= 'z'))
+        << c;
+  }
+  EXPECT_EQ(tokens, reference.size());
+  EXPECT_EQ(labels, 100000u);
+}
+
+TEST(HtmlWriterTest, AReportThatCannotBeCreatedRaises) {
+  UsageTable table;
+  table.append("A1", "001.001", kRulesSection);
+  table.consolidate();
+  TempDir dir;
+  TextFile file;
+  EXPECT_EQ(errorOf([&] {
+              writeHtmlReport({"x.txt", 1, 1},
+                              FileName::fromText(dir.file("missing/r.html")),
+                              table, file);
+            }),
+            kPathNotFound);
+  EXPECT_FALSE(file.isOpen());
 }
 
 }  // namespace

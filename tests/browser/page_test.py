@@ -540,10 +540,17 @@ class LargePageTest(unittest.TestCase):
     def setUpClass(cls):
         listing = WORK / "large.txt"
         subprocess.run([str(GENERATE), "30M", "1", str(listing)], check=True, capture_output=True)
-        run_listvars(listing, "--csv", "--html")
+        _, cls.translators = console_figures(run_listvars(listing, "--csv", "--html"))
+        cls.bytes = listing.stat().st_size
         cls.usages = page_model.read_csv_report(report_of(listing, ".csv"))
         cls.page = report_of(listing, ".html")
         cls.csv_bytes = report_of(listing, ".csv").stat().st_size
+
+    def test_data_is_the_csvs(self):
+        self.assertEqual(
+            page_model.read_page_data(self.page.read_text(encoding="utf-8")),
+            page_model.page_data("large.txt", self.bytes, self.translators, self.usages),
+        )
 
     def test_is_at_most_twice_the_csv(self):
         print(
