@@ -533,6 +533,30 @@ Translator </.\x1f:
         self.assertEqual(severe, [])
 
 
+class EmptyPageTest(unittest.TestCase):
+    """A listing whose translators use no variable."""
+
+    def test_says_so(self):
+        listing = WORK / "empty.txt"
+        listing.write_bytes(b"Translator 1.1: nothing\n  Rules:\n  Outgoing:\n")
+        reports = Reports(listing)
+        self.assertEqual(reports.usages, [])
+        self.assertEqual(load(reports.page), "ready")
+        self.assertEqual(
+            [value_of(i) for i in ("figure-translators", "figure-variables", "figure-pairs")],
+            ["1", "0", "0"],
+        )
+        for element_id in ("finding-single", "finding-rules", "finding-outgoing"):
+            self.assertEqual(finding(element_id), ([], 0))
+        self.assertEqual(
+            driver.find_element(By.ID, "results").text, "Ce listing n\u2019a aucun usage."
+        )
+        self.assertEqual(driver.find_element(By.ID, "picture").text, "Aucun usage.")
+        type_filter("A")
+        self.assertEqual(match_count(), 0)
+        self.assertEqual([e for e in driver.get_log("browser") if e["level"] == "SEVERE"], [])
+
+
 class LargePageTest(unittest.TestCase):
     """The page of a 30 MB listing: 2 million usages."""
 
