@@ -350,9 +350,11 @@
       if (at) showVariable(data.variables[at.v]);
     });
     place.appendChild(canvas);
-    place.appendChild(element('p', 'picture-caption',
-        'Chaque colonne est une variable, chaque ligne un translator. ' +
+    const caption = element('p', 'picture-caption',
+        'Chaque colonne est une variable, chaque ligne un translator. ');
+    caption.appendChild(element('span', 'screen-only',
         'Cliquer sur une case filtre les usages sur sa variable.'));
+    place.appendChild(caption);
   }
 
   // The bar chart: the variables used by the most translators, each bar

@@ -393,11 +393,11 @@ class ExamplePageTest(unittest.TestCase):
     def test_print(self):
         driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
         try:
-            hidden = driver.execute_script(
-                "return ['controls', 'page-first'].map(id =>"
-                " getComputedStyle(document.getElementById(id).closest('form, nav')).display)"
+            shown = driver.execute_script(
+                "return ['controls', 'page-first', 'page-position', 'results'].map(id =>"
+                " getComputedStyle(document.getElementById(id)).display)"
             )
-            self.assertEqual(hidden, ["none", "none"])
+            self.assertEqual(shown, ["none", "none", "block", "block"])
             clipped = driver.execute_script(
                 "return [...document.querySelectorAll('.names')].filter(e =>"
                 " e.scrollHeight > e.clientHeight + 1).length"
