@@ -17,7 +17,9 @@
 //                sections are 1 (Rules), 2 (Outgoing) or 3 (both)
 //
 // Names and labels reach the document as text only (textContent, text
-// nodes, attributes), never as markup.
+// nodes, attributes), never as markup. Only the usages shown carry
+// data-variable and data-translator; the findings' names and the bars
+// carry data-name.
 'use strict';
 (function () {
   const kLabelLength = 7;
@@ -227,7 +229,7 @@
         const item = document.createElement('li');
         const button = nameElement('button', data.variables[v]);
         button.type = 'button';
-        button.dataset.variable = data.variables[v];
+        button.dataset.name = data.variables[v];
         button.title = 'Filtrer sur cette variable';
         item.appendChild(button);
         fragment.appendChild(item);
@@ -238,7 +240,7 @@
       badge.dataset.value = String(found);
       list.addEventListener('click', (event) => {
         const button = event.target.closest('button');
-        if (button) showVariable(button.dataset.variable);
+        if (button) showVariable(button.dataset.name);
       });
     }
   }
@@ -378,7 +380,7 @@
       const both = variables.rules[v] + variables.outgoing[v] - all;
       const parts = [[1, all - variables.outgoing[v]], [3, both], [2, all - variables.rules[v]]];
       const item = document.createElement('li');
-      item.dataset.variable = data.variables[v];
+      item.dataset.name = data.variables[v];
       item.appendChild(nameElement('code', data.variables[v]));
       const bar = element('span', 'bar');
       bar.setAttribute('role', 'img');

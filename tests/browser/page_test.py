@@ -160,7 +160,7 @@ def load(path):
 def shown_usages():
     """The usages on the page: (variable, label, mark) of each, in order."""
     return driver.execute_script(
-        "return [...document.querySelectorAll('#results [data-variable]')].map("
+        "return [...document.querySelectorAll('[data-variable]')].map("
         "e => [e.dataset.variable, e.dataset.translator, e.querySelector('.mark').textContent])"
     )
 
@@ -181,7 +181,7 @@ def finding(element_id):
     """The variables of a finding's list, and the count that it shows."""
     names = driver.execute_script(
         "return [...document.querySelectorAll('#' + arguments[0] + ' .names button')]"
-        ".map(e => e.dataset.variable)",
+        ".map(e => e.dataset.name)",
         element_id,
     )
     return names, int(value_of(element_id + "-count"))
@@ -355,7 +355,7 @@ class ExamplePageTest(unittest.TestCase):
         )
 
     def test_a_findings_name_filters_on_it(self):
-        driver.find_element(By.CSS_SELECTOR, '#finding-outgoing button[data-variable="K1"]').click()
+        driver.find_element(By.CSS_SELECTOR, '#finding-outgoing button[data-name="K1"]').click()
         self.assertEqual(driver.find_element(By.ID, "filter").get_attribute("value"), "K1")
         self.assertEqual(shown_usages(), [["K1", "001.001", MARKS[self.sections[("K1", "001.001")]]]])
 
