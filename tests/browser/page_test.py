@@ -5,7 +5,8 @@ user opens it. The tests check what the page shows against the console's
 figures, the text report and the JSON report that the same run writes,
 type in the filter, use the keyboard alone, print, watch for any request,
 load names and labels that look like markup, and time the page of a 30 MB
-listing, whose size they hold against the CSV report's.
+listing, whose size they hold against the CSV report's. Firefox ESR, where
+it is installed, opens the same pages (FirefoxTest, through Marionette).
 
 Run by tests/browser/run, which builds listvars; LISTVARS_BUILD names the
 build folder, and LISTVARS_SCREENSHOT a file that receives the example
@@ -32,6 +33,7 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+import marionette  # noqa: E402
 import page_model  # noqa: E402
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -39,6 +41,7 @@ BUILD = Path(os.environ.get("LISTVARS_BUILD", ROOT / "build")).resolve()
 LISTVARS = BUILD / "listvars"
 GENERATE = BUILD / "bench" / "generate_listing"
 WORK = Path(tempfile.mkdtemp(prefix="listvars-browser."))
+FIREFOX = shutil.which("firefox-esr") or shutil.which("firefox")
 PAGE_ROWS = 500  # kPageUsages in html_page.js
 MARKS = {1: "R", 2: "O", 3: "R+O"}
 
@@ -157,18 +160,33 @@ def load(path):
     return driver.execute_script("return document.documentElement.dataset.state")
 
 
+# Scripts that read the page, for Chromium and Firefox alike.
+SHOWN_USAGES = (
+    "return [...document.querySelectorAll('[data-variable]')].map("
+    "e => [e.dataset.variable, e.dataset.translator, e.querySelector('.mark').textContent])"
+)
+GROUP_NAMES = (
+    "return [...document.querySelectorAll('#results .group h3 .name')].map(e => e.textContent)"
+)
+FINDINGS = (
+    "return ['finding-single', 'finding-rules', 'finding-outgoing'].map(id =>"
+    " [[...document.querySelectorAll('#' + id + ' .names button')].map(e => e.dataset.name),"
+    " Number(document.getElementById(id + '-count').dataset.value)])"
+)
+SET_FILTER = (
+    "const f = document.getElementById('filter'); f.value = arguments[0];"
+    "f.dispatchEvent(new Event('input'));"
+    "return Number(document.getElementById('match-count').dataset.count);"
+)
+
+
 def shown_usages():
     """The usages on the page: (variable, label, mark) of each, in order."""
-    return driver.execute_script(
-        "return [...document.querySelectorAll('[data-variable]')].map("
-        "e => [e.dataset.variable, e.dataset.translator, e.querySelector('.mark').textContent])"
-    )
+    return driver.execute_script(SHOWN_USAGES)
 
 
 def group_names():
-    return driver.execute_script(
-        "return [...document.querySelectorAll('#results .group h3 .name')].map(e => e.textContent)"
-    )
+    return driver.execute_script(GROUP_NAMES)
 
 
 def value_of(element_id):
@@ -177,14 +195,19 @@ def value_of(element_id):
     )
 
 
-def finding(element_id):
-    """The variables of a finding's list, and the count that it shows."""
-    names = driver.execute_script(
-        "return [...document.querySelectorAll('#' + arguments[0] + ' .names button')]"
-        ".map(e => e.dataset.name)",
-        element_id,
-    )
-    return names, int(value_of(element_id + "-count"))
+def findings():
+    """The variables of each finding's list, and the count that it shows."""
+    return [tuple(f) for f in driver.execute_script(FINDINGS)]
+
+
+def expected_findings(variables):
+    """The findings of the figures of a JSON report's variables."""
+    lists = [
+        [v["variable"] for v in variables if v["translators"] == 1],
+        [v["variable"] for v in variables if v["outgoing"] == 0],
+        [v["variable"] for v in variables if v["rules"] == 0],
+    ]
+    return [(names, len(names)) for names in lists]
 
 
 def type_filter(text):
@@ -193,14 +216,10 @@ def type_filter(text):
     seconds until the page showed the count for it."""
     box = driver.find_element(By.ID, "filter")
     box.clear()
-    set_filter = (
-        "const f = document.getElementById('filter'); f.value = arguments[0];"
-        "f.dispatchEvent(new Event('input'));"
-    )
-    driver.execute_script(set_filter, "")
+    driver.execute_script(SET_FILTER, "")
     started = time.monotonic()
     if re.search("[\x00-\x1f\x7f-\x9f]", text):
-        driver.execute_script(set_filter, text)
+        driver.execute_script(SET_FILTER, text)
     else:
         box.send_keys(text)
     WebDriverWait(driver, 10).until(
@@ -246,15 +265,36 @@ def starts(text, prefix):
     return text.lower().startswith(prefix.lower())
 
 
+_made = {}
+
+
+def made_once(make):
+    """What `make` returns, made on the first call only: the listings are
+    shared by the tests in Chromium and in Firefox."""
+
+    def once():
+        if make not in _made:
+            _made[make] = make()
+        return _made[make]
+
+    return once
+
+
+@made_once
+def example_reports():
+    listing = WORK / "example" / "line3.txt"
+    listing.parent.mkdir()
+    shutil.copyfile(ROOT / "examples" / "line3.txt", listing)
+    return Reports(listing)
+
+
 class ExamplePageTest(unittest.TestCase):
     """examples/line3's page against the console, the text report and the
     JSON report."""
 
     @classmethod
     def setUpClass(cls):
-        listing = WORK / "line3.txt"
-        shutil.copyfile(ROOT / "examples" / "line3.txt", listing)
-        cls.reports = Reports(listing)
+        cls.reports = example_reports()
         cls.by_variable = cls.reports.by_variable
         cls.by_label = cls.reports.by_label
         cls.sections = cls.reports.sections
@@ -284,17 +324,10 @@ class ExamplePageTest(unittest.TestCase):
         )
 
     def test_findings_are_the_jsons(self):
-        variables = self.reports.variables
-        expected = {
-            "finding-single": [v["variable"] for v in variables if v["translators"] == 1],
-            "finding-rules": [v["variable"] for v in variables if v["outgoing"] == 0],
-            "finding-outgoing": [v["variable"] for v in variables if v["rules"] == 0],
-        }
+        expected = expected_findings(self.reports.variables)
         # The example has each kind, so that an empty list cannot pass.
-        for element_id, names in expected.items():
-            with self.subTest(element_id):
-                self.assertTrue(names)
-                self.assertEqual(finding(element_id), (names, len(names)))
+        self.assertTrue(all(names for names, _ in expected))
+        self.assertEqual(findings(), expected)
         # Each variable's heading gives its figures.
         headings = driver.execute_script(
             "return [...document.querySelectorAll('#results .group-figures')].map(e => e.textContent)"
@@ -305,7 +338,7 @@ class ExamplePageTest(unittest.TestCase):
                 "%d\u00a0%s · R\u00a0%d · O\u00a0%d"
                 % (v["translators"], "translator" if v["translators"] < 2 else "translators",
                    v["rules"], v["outgoing"])
-                for v in variables
+                for v in self.reports.variables
             ],
         )
 
@@ -435,11 +468,9 @@ class ExamplePageTest(unittest.TestCase):
             driver.set_window_size(1280, 900)
 
 
-class HostilePageTest(unittest.TestCase):
-    """A listing whose names, labels and file name look like markup, hold
-    quotes, and control bytes, and bytes 0x80 to 0x9F."""
-
-    LISTING = b"""Translator <s.&a: markup
+# A listing whose names, labels and file name look like markup, hold
+# quotes, and control bytes, and bytes 0x80 to 0x9F.
+HOSTILE_LISTING = b"""Translator <s.&a: markup
   Rules:
     <s==1
     &a<2
@@ -463,15 +494,26 @@ Translator </.\x1f:
   Outgoing:
     at <s,"'&
 """
-    NAME = "<b>&amp;\"'<!--.txt"
+HOSTILE_NAME = "<b>&amp;\"'<!--.txt"
+
+
+@made_once
+def hostile_reports():
+    folder = WORK / "hostile"
+    folder.mkdir()
+    listing = folder / HOSTILE_NAME
+    listing.write_bytes(HOSTILE_LISTING)
+    return Reports(listing)
+
+
+class HostilePageTest(unittest.TestCase):
+    """The page of the hostile listing."""
+
+    NAME = HOSTILE_NAME
 
     @classmethod
     def setUpClass(cls):
-        folder = WORK / "hostile"
-        folder.mkdir()
-        listing = folder / cls.NAME
-        listing.write_bytes(cls.LISTING)
-        cls.reports = Reports(listing)
+        cls.reports = hostile_reports()
         cls.usages = cls.reports.usages
         cls.page = cls.reports.page
 
@@ -546,8 +588,7 @@ class EmptyPageTest(unittest.TestCase):
             [value_of(i) for i in ("figure-translators", "figure-variables", "figure-pairs")],
             ["1", "0", "0"],
         )
-        for element_id in ("finding-single", "finding-rules", "finding-outgoing"):
-            self.assertEqual(finding(element_id), ([], 0))
+        self.assertEqual(findings(), [([], 0)] * 3)
         self.assertEqual(
             driver.find_element(By.ID, "results").text, "Ce listing n\u2019a aucun usage."
         )
@@ -557,18 +598,35 @@ class EmptyPageTest(unittest.TestCase):
         self.assertEqual([e for e in driver.get_log("browser") if e["level"] == "SEVERE"], [])
 
 
+class LargeReports:
+    """A 30 MB listing's CSV report and page, as listvars --csv --html
+    writes them."""
+
+    def __init__(self):
+        listing = WORK / "large" / "large.txt"
+        listing.parent.mkdir()
+        subprocess.run([str(GENERATE), "30M", "1", str(listing)], check=True, capture_output=True)
+        _, self.translators = console_figures(run_listvars(listing, "--csv", "--html"))
+        self.bytes = listing.stat().st_size
+        self.usages = page_model.read_csv_report(report_of(listing, ".csv"))
+        self.page = report_of(listing, ".html")
+        self.csv_bytes = report_of(listing, ".csv").stat().st_size
+
+
+large_reports = made_once(LargeReports)
+
+
 class LargePageTest(unittest.TestCase):
     """The page of a 30 MB listing: 2 million usages."""
 
     @classmethod
     def setUpClass(cls):
-        listing = WORK / "large.txt"
-        subprocess.run([str(GENERATE), "30M", "1", str(listing)], check=True, capture_output=True)
-        _, cls.translators = console_figures(run_listvars(listing, "--csv", "--html"))
-        cls.bytes = listing.stat().st_size
-        cls.usages = page_model.read_csv_report(report_of(listing, ".csv"))
-        cls.page = report_of(listing, ".html")
-        cls.csv_bytes = report_of(listing, ".csv").stat().st_size
+        large = large_reports()
+        cls.translators = large.translators
+        cls.bytes = large.bytes
+        cls.usages = large.usages
+        cls.page = large.page
+        cls.csv_bytes = large.csv_bytes
 
     def test_data_is_the_csvs(self):
         self.assertEqual(
@@ -627,6 +685,85 @@ class LargePageTest(unittest.TestCase):
             [(v, l) for v, l, _ in self.usages[PAGE_ROWS : 2 * PAGE_ROWS]],
         )
         self.assertIn("Usages 501 à 1\u202f000", driver.find_element(By.ID, "page-position").text)
+
+
+class FirefoxTest(unittest.TestCase):
+    """The same pages in Firefox ESR, driven through Marionette: the
+    example's against its reports, the hostile listing's, and the 30 MB
+    listing's in time."""
+
+    @classmethod
+    def setUpClass(cls):
+        if not FIREFOX:
+            raise unittest.SkipTest("no Firefox (Debian: firefox-esr)")
+        cls.firefox = marionette.Firefox(FIREFOX, WORK / "firefox")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.firefox.quit()
+
+    def open(self, page):
+        """Opens `page` and returns the seconds until its script drew it."""
+        started = time.monotonic()
+        self.firefox.open(page.as_uri())
+        while self.firefox.run("return document.documentElement.dataset.state || ''") == "":
+            self.assertLess(time.monotonic() - started, 60)
+            time.sleep(0.01)
+        self.assertEqual(self.firefox.run("return document.documentElement.dataset.state"), "ready")
+        return time.monotonic() - started
+
+    def test_example(self):
+        r = example_reports()
+        self.open(r.page)
+        run = self.firefox.run
+        self.assertEqual(
+            run(
+                "return ['figure-bytes', 'figure-translators', 'figure-variables', 'figure-pairs']"
+                ".map(id => Number(document.getElementById(id).dataset.value))"
+            ),
+            [r.bytes, r.translators, len(r.variables), len(r.usages)],
+        )
+        self.assertEqual([tuple(f) for f in run(FINDINGS)], expected_findings(r.variables))
+        self.assertEqual(run(SHOWN_USAGES), [[v, l, MARKS[s]] for v, l, s in r.usages])
+        for text in ("k", "S1", "010", "zz"):
+            with self.subTest(text=text):
+                expected = [
+                    [v, l, MARKS[r.sections[(v, l)]]]
+                    for v, l in r.by_label
+                    if starts(v, text) or starts(l, text)
+                ]
+                run("document.getElementById('view-translator').click()")
+                self.assertEqual(run(SET_FILTER, text), len(expected))
+                self.assertEqual(run(SHOWN_USAGES), expected)
+
+    def test_hostile_names_are_text(self):
+        r = hostile_reports()
+        self.open(r.page)
+        run = self.firefox.run
+        self.assertEqual([(v, l) for v, l, _ in run(SHOWN_USAGES)], [(v, l) for v, l, _ in r.usages])
+        self.assertEqual(run(GROUP_NAMES), [visible(n) for n in dict.fromkeys(v for v, _, _ in r.usages)])
+        self.assertEqual(
+            run(
+                "return [document.getElementById('listing-name').textContent, document.title,"
+                " document.querySelectorAll('s, b').length, document.scripts.length]"
+            ),
+            [HOSTILE_NAME, "Variables de " + HOSTILE_NAME, 0, 2],
+        )
+
+    def test_large_page_in_time(self):
+        large = large_reports()
+        opened = self.open(large.page)
+        self.assertEqual(self.firefox.run(SHOWN_USAGES + ".length"), PAGE_ROWS)
+        started = time.monotonic()
+        count = self.firefox.run(SET_FILTER, "K1")
+        filtered = time.monotonic() - started
+        self.assertEqual(count, sum(1 for v, l, _ in large.usages if starts(v, "K1") or starts(l, "K1")))
+        print(
+            "\n  Firefox: the 30 MB page opened with its first rows in %.2f s,"
+            " filtered on 'K1' in %.3f s" % (opened, filtered)
+        )
+        self.assertLess(opened, 5.0)
+        self.assertLess(filtered, 1.0)
 
 
 if __name__ == "__main__":
