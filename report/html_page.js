@@ -177,7 +177,6 @@
   let data;
   let usages;
   let variables;
-  let labels;
   const state = { view: 'variable', filter: '', page: 0 };
   // The usages that the filter keeps, as indexes into the view's order;
   // null when it keeps them all.
