@@ -181,8 +181,9 @@ TEST(CommandLineTest, BadUsageNamesWhatIsWrongOnStandardError) {
     ASSERT_EQ(errors.writes.size(), 1u) << describe(c.arguments);
     const std::string& message = errors.writes[0];
     EXPECT_EQ(message.substr(0, message.find('\n') + 1), c.firstLine);
-    EXPECT_NE(message.find("Usage : listvars [--csv] [--] NOM..."),
-              std::string::npos)
+    EXPECT_NE(
+        message.find("Usage : listvars [--text] [--csv] [--json] [--] NOM..."),
+        std::string::npos)
         << message;
   }
 }
@@ -201,8 +202,10 @@ TEST(CommandLineTest, HelpAndVersionGoToStandardOutput) {
     output.written.clear();
     EXPECT_EQ(runFromShell(planCommand(argumentsOf({asked})), output, errors),
               kExitDone);
-    EXPECT_EQ(output.written.rfind("Usage : listvars [--csv] [--] NOM...\n", 0),
-              0u)
+    EXPECT_EQ(
+        output.written.rfind(
+            "Usage : listvars [--text] [--csv] [--json] [--] NOM...\n", 0),
+        0u)
         << output.written;
     for (const char* part : {"--csv", "--version", "Codes de sortie", "255",
                              "Variable;Translator"}) {

@@ -1,7 +1,10 @@
 #include "app/listing_run.h"
 
+#include <algorithm>
+#include <exception>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/console_texts.h"
 #include "files/file_handle.h"
@@ -12,6 +15,7 @@
 #include "report/text_writer.h"
 #include "table/usage_table.h"
 #include "text/number_text.h"
+#include "threads/two_threads.h"
 
 namespace listvars {
 namespace {
@@ -126,11 +130,31 @@ void processListing(const ListingFiles& files, ConsoleText& console,
   // converted from UTF-16.
   printSizeLine(console, listingFileName, listing.fileBytes());
 
+  // Without the text report and the page, the reports are written in the
+  // memory of the order by translator, which only those two read, and on
+  // two threads where there are several: the last one (the JSON report,
+  // the largest, where there is one) through a channel of its own, the
+  // others in turn through `file`. Writing is mostly the system's copying
+  // of the bytes, which each core then does for one file. Where the order
+  // by translator is kept, the buffers of a second thread would add to the
+  // run's peak memory: the reports are written one after the other.
+  const std::size_t reports = files.reports.size();
+  const bool byTranslatorRead = std::any_of(
+      files.reports.begin(), files.reports.end(), [](const Report& r) {
+        return r.form == ReportForm::kText || r.form == ReportForm::kHtml;
+      });
+  const std::size_t ownLane =
+      reports > 1 && !byTranslatorRead ? reports - 1 : reports;
+  TextFile ownChannel;
+  const auto channelOf = [&](std::size_t r) -> TextFile& {
+    return r == ownLane ? ownChannel : file;
+  };
+
   // A report that another program holds, or that could not be written for
   // any other reason, is refused now rather than after the long work.
-  for (std::size_t r = 0; r < files.reports.size(); ++r) {
+  for (std::size_t r = 0; r < reports; ++r) {
     at = RunFile{true, r};
-    file.prepareOutput(files.reports[r].name);
+    channelOf(r).prepareOutput(files.reports[r].name);
   }
   at = RunFile();
 
@@ -148,12 +172,42 @@ void processListing(const ListingFiles& files, ConsoleText& console,
   // the table is consolidated.
   listing = ListingText();
   table.consolidate();
-  for (std::size_t r = 0; r < files.reports.size(); ++r) {
-    at = RunFile{true, r};
-    const Report& report = files.reports[r];
-    const std::size_t pairs = writeReport(report, figures, table, file);
-    if (r == 0) printPairCount(console, pairs);
-    printReportName(console, report.name.text());
+  if (!byTranslatorRead) table.releaseByTranslator();
+
+  // Which reports are whole, and the report that each thread writes.
+  std::vector<char> written(reports);
+  std::size_t writing[2] = {0, ownLane};
+  std::size_t pairs[2] = {0, 0};  // as each thread's writer counts them
+  const auto writeOne = [&](std::size_t r, int part) {
+    writing[part] = r;
+    pairs[part] = writeReport(files.reports[r], figures, table, channelOf(r));
+    written[r] = 1;
+  };
+  std::exception_ptr failure;
+  try {
+    runParts(ownLane < reports ? 2 : 1, [&](int part) {
+      if (part == 1) return writeOne(ownLane, 1);
+      for (std::size_t r = 0; r < reports; ++r) {
+        if (r != ownLane) writeOne(r, 0);
+      }
+    });
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  // The lines of the reports that are whole, in their order, then the
+  // failure of the first that is not (the other thread's only where this
+  // one wrote all of its own).
+  bool counted = false;
+  for (std::size_t r = 0; r < reports; ++r) {
+    if (!written[r]) continue;
+    if (!counted) printPairCount(console, std::max(pairs[0], pairs[1]));
+    counted = true;
+    printReportName(console, files.reports[r].name.text());
+  }
+  if (failure) {
+    const bool firstFailed = ownLane == reports || !written[writing[0]];
+    at = RunFile{true, writing[firstFailed ? 0 : 1]};
+    std::rethrow_exception(failure);
   }
 }
 

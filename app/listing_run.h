@@ -89,13 +89,15 @@ struct RunFile {
 // findListingIgnoringCase finds it), prints its size line, makes every
 // report ready (so that a report that cannot be written is refused before
 // the long work), scans the listing (which prints the count line),
-// consolidates its rows and writes each report in turn: after the first,
-// the line of the number of pairs, and after each, the line that names its
-// file. Each report replaces an older one only once it is whole; a
-// failure leaves the reports before it written and the others as they
-// were. A failure raises RunError (or std::bad_alloc or std::length_error)
-// and abandons the run, with `at` telling which file the run was working
-// on; what it left open or prepared stays on `file`, for file.abandon().
+// consolidates its rows and writes the reports (without a text report or
+// a page, the last one on a thread and a channel of its own). Then it prints
+// the line of the number of pairs and, in the order of the reports, the line
+// that names each one that was written. Each report replaces an older one
+// only once it is whole, whether the others could be written or not. A
+// failure raises RunError (or std::bad_alloc or std::length_error) and
+// abandons the run, with `at` telling which file the run was working on
+// (of two reports that fail, the first); what it left open or prepared
+// stays on `file`, for file.abandon().
 void processListing(const ListingFiles& files, ConsoleText& console,
                     TextFile& file, RunFile& at);
 

@@ -1,5 +1,5 @@
 // End to end on generated listings of a few megabytes: the real program,
-// run without a terminal, must write the report, byte for byte, and the
+// run without a terminal, must write the reports, byte for byte, and the
 // console lines that the literal models of the scanner and of the report
 // give for the same listing. One listing has its labels in ascending order;
 // in the other they start again every few thousand translators, so that
@@ -73,6 +73,20 @@ TEST(GeneratedListingTest, ReportMatchesTheLiteralModels) {
       lines += consoleLine(line);
     }
     EXPECT_NE(run.output.find(lines), std::string::npos) << run.output;
+
+    // The CSV and JSON reports, from the command line, are the models'.
+    const CommandRun formats =
+        runWithArguments({"--csv", "--json", "gen"}, dir.path());
+    ASSERT_TRUE(WIFEXITED(formats.status)) << formats.errors;
+    EXPECT_EQ(WEXITSTATUS(formats.status), 0) << formats.errors;
+    EXPECT_TRUE(readBytes(dir.file("gen-Liste Variables.csv")) ==
+                referenceCsv(expected.usages))
+        << "the CSV report differs from the literal model's";
+    EXPECT_TRUE(
+        readBytes(dir.file("gen-Liste Variables.json")) ==
+        referenceJson("gen.txt", reference::findTranslators(listing).size(),
+                      expected.usages, referenceFigures(expected.usages)))
+        << "the JSON report differs from the literal model's";
   }
 }
 

@@ -1,7 +1,8 @@
-// TextFile is the program's single file channel (file number 1). The
-// listing is read through it, then each report is written through it; at
-// most one file is open at a time, but the outputs of all the reports are
-// made ready before the first is written. Bytes pass unchanged in both
+// TextFile is the program's file channel (file number 1). The listing is
+// read through it, then each report is written through it; at most one
+// file is open at a time, but the outputs of all the reports are made
+// ready before the first is written. (A thread that writes a report beside
+// it has a channel of its own.) Bytes pass unchanged in both
 // directions. Output replaces a file only once it is whole (see
 // ReplacementFile): a failure, or a channel abandoned, leaves the older
 // file as it was. Every failure is a RunError with the number that the

@@ -1,19 +1,25 @@
 // libFuzzer target: arbitrary bytes as a listing, through the scanner, the
-// consolidation and the report writer, as one run of the program does it.
+// consolidation and the report writers, as one run of the program does it.
 // Every report must hold, whatever the listing:
 //   - both sections have the same number of lines;
 //   - every line of the first section, turned around (label, space, name),
 //     is a line of the second;
 //   - each section is in ascending byte order, with no line repeated;
 //   - the report file is exactly its header, the two sections and their
-//     counts, and the console shows the matching count and summary lines.
+//     counts, and the console shows the matching count and summary lines;
+//   - every pair was found in Rules, in Outgoing, or in both.
 // Listings up to kModelLimit bytes are also run through the slow, literal
-// models of the tests, and the rows, report and console lines must be
-// equal. The same bytes are read back through the file channel too, which
-// must give them up to the first end-of-file mark.
+// models of the tests, and the rows with their sections, every pair's
+// sections, every variable's figures, the three reports and the console
+// lines must be equal. On longer listings, which the models would take
+// too long over, the JSON report must be valid JSON that reads back as
+// the first section's pairs with their sections, in order, and as each
+// variable's figures counted from them (the tests read back the model's
+// JSON, whatever bytes the names hold). The same bytes are read back through
+// the file channel too, which must give them up to the first end-of-file mark.
 //
-// The report is written through the real file channel, into a directory on
-// a memory file system (/dev/shm when there is one).
+// The reports are written through the real file channel, into a directory
+// on a memory file system (/dev/shm when there is one).
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -25,6 +31,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,8 +41,12 @@
 #include "files/run_error.h"
 #include "files/text_file.h"
 #include "listing/listing_scanner.h"
+#include "report/csv_writer.h"
+#include "report/json_writer.h"
 #include "report/text_writer.h"
 #include "table/usage_table.h"
+#include "table/variable_figures.h"
+#include "tests/json_reader.h"
 #include "tests/key_texts.h"
 #include "tests/reference_report.h"
 #include "tests/reference_scanner.h"
@@ -56,10 +68,18 @@ constexpr std::string_view kListingName = "fuzz.txt";
 std::string gDirectory;
 std::string gListingPath;
 std::string gReportPath;
+std::string gCsvPath;
+std::string gJsonPath;
+// The reports' names as the writers take them, made once.
+FileName gReportFile;
+FileName gCsvFile;
+FileName gJsonFile;
 
 void removeWorkFiles() {
-  ::unlink(gListingPath.c_str());
-  ::unlink(gReportPath.c_str());
+  for (const std::string* path :
+       {&gListingPath, &gReportPath, &gCsvPath, &gJsonPath}) {
+    ::unlink(path->c_str());
+  }
   ::rmdir(gDirectory.c_str());
 }
 
@@ -89,11 +109,17 @@ void writeWhole(const std::string& path, std::string_view bytes) {
 
 // What one run over a listing produced.
 struct Outcome {
-  std::vector<std::string> appended;      // rows in scan order, "name|label"
+  // Rows in scan order, "name|label|section".
+  std::vector<std::string> appended;
   std::vector<std::string> byVariable;    // the first section's lines
   std::vector<std::string> byTranslator;  // the second section's lines
-  std::string report;                     // the report file's bytes
-  std::string console;                    // the console transcript
+  std::vector<Sections> sections;         // of each first-section line
+  std::vector<VariableFigures> figures;
+  std::size_t translators = 0;
+  std::string report;   // the report file's bytes
+  std::string csv;      // the CSV report's
+  std::string json;     // the JSON report's
+  std::string console;  // the console transcript
 };
 
 Outcome runOnce(std::string_view listing) {
@@ -104,9 +130,10 @@ Outcome runOnce(std::string_view listing) {
     const std::size_t end =
         i + 1 < starts.size() ? starts[i + 1] : listing.size();
     scanTranslator(listing.substr(starts[i], end - starts[i]), rows);
-    for (const VariableName& name : rows.names) {
-      outcome.appended.push_back(std::string(name.text()) + "|" +
-                                 std::string(rows.label.text()));
+    for (std::size_t k = 0; k < rows.names.size(); ++k) {
+      outcome.appended.push_back(std::string(rows.names[k].text()) + "|" +
+                                 std::string(rows.label.text()) + "|" +
+                                 sectionsText(rows.sectionOf(k)));
     }
   }
   // The console lines as the program prints them, from the numbers that
@@ -115,22 +142,35 @@ Outcome runOnce(std::string_view listing) {
   const ListingText text(std::string{listing});
   UsageTable table;
   ListingScan scan(text);
-  printTranslatorCount(console, scan.translatorCount());
+  outcome.translators = scan.translatorCount();
+  printTranslatorCount(console, outcome.translators);
   scan.appendRowsTo(table);
   table.consolidate();
   outcome.byVariable = keysOf(table.byVariable());
   outcome.byTranslator = keysOf(table.byTranslator());
+  for (const PackedKey& key : table.byVariable()) {
+    outcome.sections.push_back(key.marks());
+  }
+  outcome.figures = variableFiguresOf(table.byVariable());
   TextFile file;
   try {
-    printPairCount(
-        console, writeTextReport(kListingName, FileName::fromText(gReportPath),
-                                 table, file));
+    printPairCount(console,
+                   writeTextReport(kListingName, gReportFile, table, file));
     printReportName(console, gReportPath);
+    const std::size_t csvLines = writeCsvReport(gCsvFile, table, file);
+    const std::size_t usages = writeJsonReport(
+        kListingName, outcome.translators, gJsonFile, table, file);
+    check(csvLines == outcome.byVariable.size() &&
+              usages == outcome.byVariable.size(),
+          "a writer counts " + std::to_string(csvLines) + " or " +
+              std::to_string(usages) + " pairs");
   } catch (const RunError& error) {
-    fail("the report could not be written: error " +
+    fail("a report could not be written: error " +
          std::to_string(error.number()));
   }
   outcome.report = readWhole(gReportPath);
+  outcome.csv = readWhole(gCsvPath);
+  outcome.json = readWhole(gJsonPath);
   outcome.console = console.transcript();
   return outcome;
 }
@@ -176,6 +216,78 @@ std::string expectedReport(const Outcome& outcome) {
   return report;
 }
 
+// The variable of a first-section line: what stands before its label.
+std::string variableOf(const std::string& line) {
+  return line.substr(0, line.size() - kLineTail);
+}
+
+// The JSON report reads back as the pairs, their sections and the
+// figures of their variables.
+void checkJson(const Outcome& outcome) {
+  const std::vector<std::string>& lines = outcome.byVariable;
+  std::string error;
+  const std::optional<JsonValue> json = readJson(outcome.json, &error);
+  if (!json) fail("the JSON report is not JSON: " + error);
+  const auto member = [](const JsonValue& object, std::string_view name) {
+    const JsonValue* value = object.find(name);
+    if (value == nullptr) fail("no \"" + std::string(name) + "\" in JSON");
+    return *value;
+  };
+  check(member(*json, "format").text == "listvars" &&
+            member(*json, "version").integer() == 1u &&
+            member(*json, "listing").text == kListingName &&
+            member(*json, "translators").integer() == outcome.translators,
+        "the JSON report's head is wrong");
+  const JsonValue usages = member(*json, "usages");
+  check(usages.elements.size() == lines.size(),
+        "the JSON report has " + std::to_string(usages.elements.size()) +
+            " usages, not " + std::to_string(lines.size()));
+  // Each variable's figures, counted from the pairs in their order.
+  std::vector<std::string> variables;
+  std::map<std::string, std::size_t> translators;
+  std::map<std::string, std::size_t> rules;
+  std::map<std::string, std::size_t> outgoing;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const JsonValue& usage = usages.elements[i];
+    const std::string variable = variableOf(lines[i]);
+    const std::string label = lines[i].substr(lines[i].size() - kLabelBytes);
+    std::string sections;
+    for (const JsonValue& section : member(usage, "sections").elements) {
+      sections += (sections.empty() ? "" : "+") + section.text;
+    }
+    if (member(usage, "variable").text != referenceUtf8(variable) ||
+        member(usage, "translator").text != referenceUtf8(label) ||
+        sections != sectionsText(outcome.sections[i])) {
+      fail("the JSON usage " + std::to_string(i + 1) + " is not " +
+           shownBytes(lines[i]) + " " + sectionsText(outcome.sections[i]));
+    }
+    if (translators[variable]++ == 0) variables.push_back(variable);
+    rules[variable] += sections.find("Rules") != std::string::npos;
+    outgoing[variable] += sections.find("Outgoing") != std::string::npos;
+  }
+  const JsonValue figures = member(*json, "variables");
+  check(figures.elements.size() == variables.size() &&
+            outcome.figures.size() == variables.size(),
+        "the JSON report has " + std::to_string(figures.elements.size()) +
+            " variables, not " + std::to_string(variables.size()));
+  for (std::size_t i = 0; i < variables.size(); ++i) {
+    const JsonValue& figure = figures.elements[i];
+    const std::string& variable = variables[i];
+    if (std::string(outcome.figures[i].variable()) != variable ||
+        outcome.figures[i].translators != translators[variable] ||
+        outcome.figures[i].rules != rules[variable] ||
+        outcome.figures[i].outgoing != outgoing[variable]) {
+      fail("the figures of " + shownBytes(variable) + " are wrong");
+    }
+    if (member(figure, "variable").text != referenceUtf8(variable) ||
+        member(figure, "translators").integer() != translators[variable] ||
+        member(figure, "rules").integer() != rules[variable] ||
+        member(figure, "outgoing").integer() != outgoing[variable]) {
+      fail("the JSON figures of " + shownBytes(variable) + " are wrong");
+    }
+  }
+}
+
 void checkProperties(std::string_view listing, const Outcome& outcome) {
   const std::vector<std::string>& first = outcome.byVariable;
   const std::vector<std::string>& second = outcome.byTranslator;
@@ -200,6 +312,14 @@ void checkProperties(std::string_view listing, const Outcome& outcome) {
 
   check(outcome.report == expectedReport(outcome),
         "the report file is not its two sections");
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    const Sections sections = outcome.sections[i];
+    if (sections != kRulesSection && sections != kOutgoingSection &&
+        sections != kBothSections) {
+      fail("the pair " + shownBytes(first[i]) + " has the marks " +
+           std::to_string(sections));
+    }
+  }
 
   const std::int64_t translators =
       static_cast<std::int64_t>(reference::findTranslators(listing).size());
@@ -213,8 +333,9 @@ void checkProperties(std::string_view listing, const Outcome& outcome) {
       " \n"
       "liste des variables dans : " +
       gReportPath + "\n";
-  check(outcome.console == console,
-        "the console shows " + shownBytes(outcome.console));
+  if (outcome.console != console) {
+    fail("the console shows " + shownBytes(outcome.console));
+  }
 }
 
 void checkAgainstModels(std::string_view listing, const Outcome& outcome) {
@@ -222,7 +343,7 @@ void checkAgainstModels(std::string_view listing, const Outcome& outcome) {
   std::vector<std::string> appended;
   std::vector<ReferenceRow> referenceRows;
   for (const reference::Row& row : rows) {
-    appended.push_back(row.variable + "|" + row.translator);
+    appended.push_back(row.variable + "|" + row.translator + "|" + row.section);
     referenceRows.push_back({row.variable, row.translator, row.section});
   }
   check(outcome.appended.size() == appended.size(),
@@ -240,13 +361,38 @@ void checkAgainstModels(std::string_view listing, const Outcome& outcome) {
       referenceReport(kListingName, gReportPath, referenceRows);
   check(outcome.report == model.fileBytes,
         "the report differs from the model's");
+  for (std::size_t i = 0; i < model.usages.size(); ++i) {
+    if (sectionsText(outcome.sections[i]) != model.usages[i].sections) {
+      fail("the pair " + std::to_string(i + 1) + " has the sections " +
+           sectionsText(outcome.sections[i]) + ", the model's " +
+           model.usages[i].sections);
+    }
+  }
+  const std::vector<ReferenceFigures> figures = referenceFigures(model.usages);
+  check(figures.size() == outcome.figures.size(),
+        "the table has " + std::to_string(outcome.figures.size()) +
+            " variables, the model " + std::to_string(figures.size()));
+  for (std::size_t i = 0; i < figures.size(); ++i) {
+    const VariableFigures& real = outcome.figures[i];
+    if (std::string(real.variable()) != figures[i].variable ||
+        real.translators != figures[i].translators ||
+        real.rules != figures[i].rules ||
+        real.outgoing != figures[i].outgoing) {
+      fail("the figures of " + shownBytes(figures[i].variable) +
+           " differ from the model's");
+    }
+  }
+  check(outcome.csv == referenceCsv(model.usages),
+        "the CSV report differs from the model's");
+  check(outcome.json == referenceJson(kListingName, outcome.translators,
+                                      model.usages, figures),
+        "the JSON report differs from the model's");
   std::string summary;
   for (const std::string& line : model.consoleLines) summary += line + "\n";
   const std::string& console = outcome.console;
-  check(console.size() >= summary.size() &&
-            console.compare(console.size() - summary.size(), summary.size(),
-                            summary) == 0,
-        "the summary differs from the model's: " + shownBytes(console));
+  if (!console.ends_with(summary)) {
+    fail("the summary differs from the model's: " + shownBytes(console));
+  }
 }
 
 // The same bytes read from a file through the channel: up to the first
@@ -290,6 +436,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   gDirectory = pattern;
   gListingPath = gDirectory + "/fuzz.txt";
   gReportPath = gDirectory + "/fuzz-Liste Variables.txt";
+  gCsvPath = gDirectory + "/fuzz-Liste Variables.csv";
+  gJsonPath = gDirectory + "/fuzz-Liste Variables.json";
+  gReportFile = FileName::fromText(gReportPath);
+  gCsvFile = FileName::fromText(gCsvPath);
+  gJsonFile = FileName::fromText(gJsonPath);
   std::atexit(removeWorkFiles);
   return 0;
 }
@@ -300,7 +451,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::string_view listing(reinterpret_cast<const char*>(data), size);
   const Outcome outcome = runOnce(listing);
   checkProperties(listing, outcome);
-  if (size <= kModelLimit) checkAgainstModels(listing, outcome);
+  if (size <= kModelLimit) {
+    checkAgainstModels(listing, outcome);
+  } else {
+    checkJson(outcome);
+  }
   checkReading(listing);
   return 0;
 }

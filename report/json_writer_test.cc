@@ -139,7 +139,8 @@ TEST(JsonWriterTest, AnyBytesReadBackAsTheirCharacters) {
               referenceUtf8(usages[i].translator))
         << i;
   }
-  EXPECT_EQ(json, referenceJson(listingName, 257, usages));
+  EXPECT_EQ(json,
+            referenceJson(listingName, 257, usages, referenceFigures(usages)));
 }
 
 // A document of many blocks of the file channel is the model's, byte for
@@ -155,7 +156,9 @@ TEST(JsonWriterTest, ALargeDocumentIsTheModels) {
   }
   const std::string json = writtenJson("big.txt", 60000, tableOf(rows));
   ASSERT_GT(json.size(), 2 * TextFile::kBlockBytes);
-  EXPECT_TRUE(json == referenceJson("big.txt", 60000, referenceUsages(rows)));
+  const std::vector<ReferenceUsage> usages = referenceUsages(rows);
+  EXPECT_TRUE(json == referenceJson("big.txt", 60000, usages,
+                                    referenceFigures(usages)));
   EXPECT_TRUE(readJson(json).has_value());
 }
 

@@ -57,6 +57,11 @@ class alignas(64) UsageTable {
     return blocks_;
   }
 
+  // Gives back the memory of the order by translator, which a run that
+  // writes neither a text report nor a page never reads: byTranslator() is
+  // then empty.
+  void releaseByTranslator() { blocks_ = {}; }
+
  private:
   // Puts the rows of the open group in the blocks, sorted, each distinct
   // row once with the marks of all its repetitions.

@@ -262,6 +262,20 @@ TEST(UsageTableTest, SectionsAndFigures) {
   }
 }
 
+// A run without a text report gives back the order by translator; the
+// order by variable stays whole.
+TEST(UsageTableTest, TheOrderByTranslatorCanBeGivenBack) {
+  UsageTable table;
+  table.append("B1", "001.002", kOutgoingSection);
+  table.append("A1", "001.001", kRulesSection);
+  table.consolidate();
+  table.releaseByTranslator();
+  EXPECT_TRUE(keysOf(table.byTranslator()).empty());
+  EXPECT_EQ(
+      usagesOf(table.byVariable()),
+      (std::vector<std::string>{"A1 001.001|Rules", "B1 001.002|Outgoing"}));
+}
+
 TEST(UsageTableTest, EmptyTableGivesNoKeys) {
   UsageTable table;
   EXPECT_TRUE(keysOf(table.byVariable()).empty());

@@ -1,6 +1,7 @@
 #include "tests/json_reader.h"
 
 #include <charconv>
+#include <utility>
 
 namespace listvars {
 namespace {
@@ -288,7 +289,7 @@ class Reader {
       skipSpace();
       JsonValue member;
       if (!readValue(member, depth + 1)) return false;
-      value.members.emplace_back(std::move(name), std::move(member));
+      value.members.push_back({std::move(name), std::move(member)});
       skipSpace();
       if (peek() == '}') {
         ++at_;
@@ -307,8 +308,8 @@ class Reader {
 }  // namespace
 
 const JsonValue* JsonValue::find(std::string_view name) const {
-  for (const auto& [memberName, member] : members) {
-    if (memberName == name) return &member;
+  for (const JsonMember& member : members) {
+    if (member.name == name) return &member.value;
   }
   return nullptr;
 }

@@ -12,10 +12,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace listvars {
+
+struct JsonMember;
 
 struct JsonValue {
   enum class Kind { kNull, kFalse, kTrue, kNumber, kString, kArray, kObject };
@@ -24,14 +25,19 @@ struct JsonValue {
   // A string's characters in UTF-8, escapes resolved; a number's text as
   // written.
   std::string text;
-  std::vector<JsonValue> elements;                         // an array's
-  std::vector<std::pair<std::string, JsonValue>> members;  // an object's
+  std::vector<JsonValue> elements;  // an array's
+  std::vector<JsonMember> members;  // an object's, in their order
 
   // The member `name` of an object; nullptr when there is none.
   const JsonValue* find(std::string_view name) const;
   // The value of a number written as a whole number from 0 to 2^64 - 1;
   // nothing for any other value.
   std::optional<std::uint64_t> integer() const;
+};
+
+struct JsonMember {
+  std::string name;
+  JsonValue value;
 };
 
 // Reads `document`. On success returns the value; otherwise nothing, and

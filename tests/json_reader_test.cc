@@ -112,7 +112,7 @@ TEST(JsonReaderTest, FindsMembersAndReadsWholeNumbers) {
   EXPECT_EQ(value->find("s")->integer(), std::nullopt);
   EXPECT_EQ(value->find("absent"), nullptr);
   ASSERT_EQ(value->members.size(), 4u);
-  EXPECT_EQ(value->members[3].first, "s");
+  EXPECT_EQ(value->members[3].name, "s");
 }
 
 }  // namespace

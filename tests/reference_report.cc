@@ -180,8 +180,7 @@ char32_t unicodeOf(unsigned char byte) {
   return byte >= 0x80 && byte <= 0x9F ? kHighControls[byte - 0x80] : byte;
 }
 
-std::string utf8Of(char32_t ch) {
-  std::string out;
+void appendUtf8Of(char32_t ch, std::string& out) {
   if (ch < 0x80) {
     out += static_cast<char>(ch);
   } else if (ch < 0x800) {
@@ -192,12 +191,12 @@ std::string utf8Of(char32_t ch) {
     out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (ch & 0x3F));
   }
-  return out;
 }
 
-// A CSV field: quoted when it holds ";", ",", a double quote, a control
-// (below 32, or DEL), or begins or ends with a space.
-std::string csvField(const std::string& text) {
+// Appends the CSV field of `text`: quoted when it holds ";", ",", a
+// double quote, a control (below 32, or DEL), or begins or ends with a
+// space.
+void appendCsvField(const std::string& text, std::string& out) {
   bool quoted = !text.empty() && (text.front() == ' ' || text.back() == ' ');
   for (const char byte : text) {
     const auto code = static_cast<unsigned char>(byte);
@@ -205,19 +204,19 @@ std::string csvField(const std::string& text) {
       quoted = true;
     }
   }
-  std::string field;
+  if (quoted) out += '"';
   for (const char byte : text) {
-    if (byte == '"') field += '"';
-    field += utf8Of(unicodeOf(static_cast<unsigned char>(byte)));
+    if (byte == '"') out += '"';
+    appendUtf8Of(unicodeOf(static_cast<unsigned char>(byte)), out);
   }
-  return quoted ? "\"" + field + "\"" : field;
+  if (quoted) out += '"';
 }
 
-// A JSON string: the characters of the Windows-1252 `text`, with the
-// double quote and the backslash escaped, and every control character
+// Appends the JSON string of the Windows-1252 `text`: its characters, with
+// the double quote and the backslash escaped, and every control character
 // (U+0000 to U+001F, U+007F to U+009F) as its escape.
-std::string jsonString(const std::string& text) {
-  std::string out = "\"";
+void appendJsonString(const std::string& text, std::string& out) {
+  out += '"';
   for (const char byte : text) {
     const char32_t ch = unicodeOf(static_cast<unsigned char>(byte));
     switch (ch) {
@@ -249,11 +248,11 @@ std::string jsonString(const std::string& text) {
           out += digits[ch >> 4];
           out += digits[ch & 15];
         } else {
-          out += utf8Of(ch);
+          appendUtf8Of(ch, out);
         }
     }
   }
-  return out + "\"";
+  out += '"';
 }
 
 }  // namespace
@@ -261,7 +260,7 @@ std::string jsonString(const std::string& text) {
 std::string referenceUtf8(std::string_view text) {
   std::string out;
   for (const char byte : text) {
-    out += utf8Of(unicodeOf(static_cast<unsigned char>(byte)));
+    appendUtf8Of(unicodeOf(static_cast<unsigned char>(byte)), out);
   }
   return out;
 }
@@ -302,37 +301,47 @@ std::vector<ReferenceFigures> referenceFigures(
 std::string referenceCsv(const std::vector<ReferenceUsage>& usages) {
   std::string csv = "\xEF\xBB\xBFVariable;Translator;Section\r\n";
   for (const ReferenceUsage& usage : usages) {
-    csv += csvField(usage.variable) + ";" + csvField(usage.translator) + ";" +
-           usage.sections + "\r\n";
+    appendCsvField(usage.variable, csv);
+    csv += ';';
+    appendCsvField(usage.translator, csv);
+    csv += ';';
+    csv += usage.sections;
+    csv += "\r\n";
   }
   return csv;
 }
 
 std::string referenceJson(std::string_view listingFileName,
                           std::size_t translators,
-                          const std::vector<ReferenceUsage>& usages) {
-  std::string json =
-      "{\"format\": \"listvars\", \"version\": 1, \"listing\": " +
-      jsonString(std::string(listingFileName)) +
+                          const std::vector<ReferenceUsage>& usages,
+                          const std::vector<ReferenceFigures>& figures) {
+  std::string json = "{\"format\": \"listvars\", \"version\": 1, \"listing\": ";
+  appendJsonString(std::string(listingFileName), json);
+  json +=
       ", \"translators\": " + std::to_string(translators) + ",\n \"usages\": [";
   for (std::size_t i = 0; i < usages.size(); ++i) {
     const ReferenceUsage& usage = usages[i];
-    std::string sections = usage.sections;
-    const std::size_t plus = sections.find('+');
-    if (plus != std::string::npos) sections.replace(plus, 1, "\", \"");
-    json += std::string(i == 0 ? "\n" : ",\n") +
-            "  {\"variable\": " + jsonString(usage.variable) +
-            ", \"translator\": " + jsonString(usage.translator) +
-            ", \"sections\": [\"" + sections + "\"]}";
+    json += i == 0 ? "\n" : ",\n";
+    json += "  {\"variable\": ";
+    appendJsonString(usage.variable, json);
+    json += ", \"translator\": ";
+    appendJsonString(usage.translator, json);
+    json += ", \"sections\": [";
+    if (usage.sections == "Rules+Outgoing") {
+      json += "\"Rules\", \"Outgoing\"";
+    } else {
+      json += "\"" + usage.sections + "\"";
+    }
+    json += "]}";
   }
   json += usages.empty() ? "],\n" : "\n ],\n";
   json += " \"variables\": [";
-  const std::vector<ReferenceFigures> figures = referenceFigures(usages);
   for (std::size_t i = 0; i < figures.size(); ++i) {
     const ReferenceFigures& figure = figures[i];
-    json += std::string(i == 0 ? "\n" : ",\n") +
-            "  {\"variable\": " + jsonString(figure.variable) +
-            ", \"translators\": " + std::to_string(figure.translators) +
+    json += i == 0 ? "\n" : ",\n";
+    json += "  {\"variable\": ";
+    appendJsonString(figure.variable, json);
+    json += ", \"translators\": " + std::to_string(figure.translators) +
             ", \"rules\": " + std::to_string(figure.rules) +
             ", \"outgoing\": " + std::to_string(figure.outgoing) + "}";
   }

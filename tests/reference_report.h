@@ -108,11 +108,13 @@ std::string referenceUtf8(std::string_view text);
 // The CSV report of `usages`, byte for byte.
 std::string referenceCsv(const std::vector<ReferenceUsage>& usages);
 
-// The JSON report of `usages`, byte for byte, for the listing
-// `listingFileName` (Windows-1252) of `translators` translators.
+// The JSON report of `usages`, whose variables have the `figures` that
+// referenceFigures gives, byte for byte, for the listing `listingFileName`
+// (Windows-1252) of `translators` translators.
 std::string referenceJson(std::string_view listingFileName,
                           std::size_t translators,
-                          const std::vector<ReferenceUsage>& usages);
+                          const std::vector<ReferenceUsage>& usages,
+                          const std::vector<ReferenceFigures>& figures);
 
 // The outcome of writing a report from a list of appended rows.
 struct ReferenceReport {

@@ -10,7 +10,8 @@
 //   7. "listvars *.txt" run again over its own reports.
 // (5, another program holding the report on Windows, is tested under Wine
 // by tests/wine/run.) Then the command line's error lines, which name the
-// file whose operation failed.
+// file whose operation failed, and the same for every form of report when
+// a run writes several: each one is replaced only once it is whole.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -455,6 +456,198 @@ TEST(ReportSafetyTest, AnErrorLineNamesTheFileThatFailedAsItWasGiven) {
     EXPECT_EQ(run.errors, c.errors);
     EXPECT_EQ(entriesOf(dir.path()), before);
   }
+}
+
+// --- Several forms of report in one run --------------------------------
+
+const char* const kSuffixes[] = {".txt", ".csv", ".json"};
+
+// The older reports of x in every form, distinct.
+void writeOlderReports(const TempDir& dir) {
+  for (const char* suffix : kSuffixes) {
+    writeBytes(dir.file(std::string("x-Liste Variables") + suffix),
+               kOlderReport + suffix);
+  }
+}
+
+// A run ended by a signal at any moment leaves each report the older one
+// or the new one, whole, and no temporary file: every file being written
+// at once is removed by the way out.
+TEST(ReportSafetyTest, ASignalLeavesEachFormsOlderReportOrItsNewOne) {
+  // One after the other with the text report; the CSV and JSON reports
+  // side by side without it.
+  const std::vector<std::string> kOptionSets[] = {{"--text", "--csv", "--json"},
+                                                  {"--csv", "--json"}};
+  TempDir dir;
+  writeBytes(dir.file("x.txt"), generateListing(2u << 20, 13));
+  std::mt19937 random(1815);
+  for (const std::vector<std::string>& options : kOptionSets) {
+    SCOPED_TRACE(::testing::PrintToString(options));
+    std::vector<std::string> command = {LISTVARS_EXE};
+    command.insert(command.end(), options.begin(), options.end());
+    command.push_back("x");
+    const std::vector<std::string> arguments(command.begin() + 1,
+                                             command.end());
+    writeOlderReports(dir);
+    const Clock::time_point start = Clock::now();
+    ASSERT_EQ(describeStatus(runListvars(arguments, dir.path()).status),
+              "exit 0");
+    const auto runMicroseconds =
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() -
+                                                              start)
+            .count();
+    std::map<std::string, std::string> newReports;
+    for (const char* suffix : kSuffixes) {
+      const std::string name = std::string("x-Liste Variables") + suffix;
+      newReports[name] = readBytes(dir.file(name));
+    }
+
+    std::uniform_int_distribution<long> anyMoment(0, runMicroseconds);
+    int interrupted = 0;
+    for (int moment = 0; moment < 15; ++moment) {
+      writeOlderReports(dir);
+      ChildOptions childOptions;
+      childOptions.command = command;
+      childOptions.directory = dir.path();
+      childOptions.holdInputOpen = true;
+      childOptions.captureStdout = true;
+      childOptions.captureStderr = true;
+      ChildProcess child(childOptions);
+      ASSERT_TRUE(child.started());
+      const long delay = anyMoment(random);
+      std::this_thread::sleep_for(std::chrono::microseconds(delay));
+      ::kill(child.pid(), SIGTERM);
+      const Clock::time_point deadline =
+          Clock::now() + std::chrono::milliseconds(kDeadlineMs);
+      child.readOutputUntilClosed(deadline);
+      const int status = child.finishBy(deadline);
+      const std::string what = "SIGTERM after " + std::to_string(delay) + " us";
+      if (WIFSIGNALED(status)) ++interrupted;
+      for (const char* suffix : kSuffixes) {
+        const std::string name = std::string("x-Liste Variables") + suffix;
+        const std::string left = readBytes(dir.file(name));
+        EXPECT_TRUE(left == kOlderReport + suffix || left == newReports[name])
+            << what << ": " << name << " of " << left.size() << " bytes";
+      }
+      EXPECT_EQ(entriesOf(dir.path()).size(), 4u) << what;
+      if (HasFailure()) return;
+    }
+    EXPECT_GE(interrupted, 4);
+  }
+}
+
+// A report that another program holds, whichever form it is, is refused
+// before the scan: the run writes none of them. One that fails part way
+// (here, past the file size limit, as on a full disk) leaves its older
+// file whole and no temporary file; the reports that could be written are
+// the new ones, each whole.
+TEST(ReportSafetyTest, EachFormsReportIsReplacedOnlyWhenWhole) {
+  TempDir dir;
+  writeBytes(dir.file("x.txt"), generateListing(100 * 1024, 7));
+  ASSERT_EQ(
+      describeStatus(
+          runListvars({"--text", "--csv", "--json", "x"}, dir.path()).status),
+      "exit 0");
+  const std::string newText = readBytes(dir.file("x-Liste Variables.txt"));
+  const std::string newCsv = readBytes(dir.file("x-Liste Variables.csv"));
+  const std::size_t jsonSize =
+      readBytes(dir.file("x-Liste Variables.json")).size();
+  ASSERT_GT(jsonSize, 2 * std::max(newText.size(), newCsv.size()));
+
+  for (const char* held : kSuffixes) {
+    SCOPED_TRACE(held);
+    writeOlderReports(dir);
+    const std::string heldName = std::string("x-Liste Variables") + held;
+    HeldFile hold(dir.file(heldName));
+    ASSERT_TRUE(hold.locked());
+    const auto before = entriesOf(dir.path());
+    const CommandRun run =
+        runListvars({"--text", "--csv", "--json", "x"}, dir.path());
+    EXPECT_EQ(describeStatus(run.status), "exit 1");
+    EXPECT_EQ(run.output.find("Nombre de TRANSLATOR"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.errors,
+              "listvars: " + heldName +
+                  ": acc\xC3\xA8s refus\xC3\xA9, dossier, ou fichier "
+                  "utilis\xC3\xA9 par un autre programme (erreur 70)\n");
+    EXPECT_EQ(entriesOf(dir.path()), before);
+  }
+
+  // Written one after the other (with the text report), or the CSV and
+  // JSON reports side by side: each one that fails keeps its older file,
+  // each one that is whole replaces it, and the error line names the
+  // first that failed.
+  const std::size_t smallest = std::min(newText.size(), newCsv.size());
+  const std::size_t largest = std::max(newText.size(), newCsv.size());
+  const struct {
+    std::vector<std::string> options;
+    std::size_t limit;
+    std::string failing;
+    std::vector<std::string> replaced;
+  } kFailures[] = {
+      {{"--json", "--csv", "--text"},
+       largest + 1000,
+       ".json",
+       {".txt", ".csv"}},
+      {{"--csv", "--json"}, largest + 1000, ".json", {".csv"}},
+      {{"--csv", "--json"}, smallest / 2, ".csv", {}},
+      {{"--text", "--csv"}, smallest / 2, ".txt", {}},
+  };
+  for (const auto& c : kFailures) {
+    SCOPED_TRACE(::testing::PrintToString(c.options) + " " +
+                 std::to_string(c.limit));
+    writeOlderReports(dir);
+    std::vector<std::string> arguments = c.options;
+    arguments.push_back("x");
+    const CommandRun run = runListvars(arguments, dir.path(), c.limit);
+    EXPECT_EQ(describeStatus(run.status), "exit 1");
+    EXPECT_EQ(run.errors, "listvars: x-Liste Variables" + c.failing +
+                              ": disque plein, ou taille de fichier limite "
+                              "atteinte (erreur 61)\n");
+    for (const char* suffix : kSuffixes) {
+      const std::string name = std::string("x-Liste Variables") + suffix;
+      const bool replaced = std::find(c.replaced.begin(), c.replaced.end(),
+                                      suffix) != c.replaced.end();
+      EXPECT_EQ(run.output.find("dans : " + name) != std::string::npos,
+                replaced)
+          << run.output;
+      if (!replaced) {
+        EXPECT_EQ(readBytes(dir.file(name)), kOlderReport + suffix) << name;
+      }
+    }
+    if (std::find(c.replaced.begin(), c.replaced.end(), ".txt") !=
+        c.replaced.end()) {
+      EXPECT_EQ(readBytes(dir.file("x-Liste Variables.txt")), newText);
+    }
+    if (std::find(c.replaced.begin(), c.replaced.end(), ".csv") !=
+        c.replaced.end()) {
+      EXPECT_EQ(readBytes(dir.file("x-Liste Variables.csv")), newCsv);
+    }
+    EXPECT_EQ(entriesOf(dir.path()).size(), 4u);
+  }
+}
+
+// A JSON report named as a listing is skipped, as the other forms are.
+TEST(ReportSafetyTest, AJsonReportNamedAsAListingIsSkipped) {
+  const std::string listing = readBytes(kExamples + "line3.txt");
+  TempDir dir;
+  writeBytes(dir.file("a.txt"), listing);
+  writeBytes(dir.file("a-Liste Variables.json"), kOlderReport);
+  const CommandRun run =
+      runListvars({"--json", "a-Liste Variables.json", "a.txt"}, dir.path());
+  EXPECT_EQ(describeStatus(run.status), "exit 0");
+  EXPECT_EQ(run.errors,
+            "listvars: a-Liste Variables.json: rapport de listvars, "
+            "ignor\xC3\xA9\n");
+  // The example's report, but for the listing's name.
+  std::string report = readBytes(kExamples + "line3-Liste Variables.json");
+  const std::string exampleName = "\"line3.txt\"";
+  report.replace(report.find(exampleName), exampleName.size(), "\"a.txt\"");
+  EXPECT_EQ(entriesOf(dir.path()),
+            (std::map<std::string, std::string>{
+                {"a.txt", "file: " + listing},
+                {"a-Liste Variables.json", "file: " + report},
+            }));
 }
 
 }  // namespace

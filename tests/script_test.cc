@@ -4,16 +4,22 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tests/child_process.h"
+#include "tests/json_reader.h"
 #include "tests/pty_session.h"
+#include "tests/reference_report.h"
+#include "tests/reference_scanner.h"
 #include "tests/temp_dir.h"
 
 namespace listvars {
 namespace {
+
+using std::string_literals::operator""s;
 
 const std::string kExamples = std::string(LISTVARS_SOURCE_DIR) + "/examples/";
 // The standard output of the example listing named `stem` (UTF-8, as
@@ -149,6 +155,62 @@ TEST(ScriptTest, TheCsvReportKeepsAwkwardNamesByteForByte) {
             "\xC3\xA9t;001.001;Outgoing\r\n");
   EXPECT_FALSE(pathExists(dir.file("awk-Liste Variables.txt")));
   EXPECT_FALSE(pathExists(dir.file("awk-Liste Variables.json")));
+}
+
+// Names and labels that hold a double quote, a backslash, control bytes
+// and every byte from 0x80 to 0x9F (Windows-1252's letters and its five
+// undefined bytes): the JSON report is valid JSON, the model's byte for
+// byte, and reads back as their characters.
+TEST(ScriptTest, AHostileListingGivesValidJsonWithItsCharacters) {
+  std::string bytes = "\"\\\0\x01\t\r\x1B\x1F\x7F"s;
+  for (int byte = 0x80; byte <= 0x9F; ++byte) bytes += static_cast<char>(byte);
+  std::string listing = "Translator \"\\\x81.\x9F\x01: Rules: \x9D\"==\\\n";
+  int number = 0;
+  for (const char c : bytes) {
+    listing += "Translator 1." + std::to_string(++number) +
+               ":\n  Rules:\n    " + c + "\"==1 \\" + c +
+               "<2\n  Outgoing:\n    at " + c + "x,\\" + c + "\n";
+  }
+  listing += "Translator 9.9:\n";
+  TempDir dir;
+  writeBytes(dir.file("x.txt"), listing);
+  const CommandRun run = runWithArguments({"--json", "x"}, dir.path());
+  ASSERT_EQ(exitStatusOf(run), 0) << run.errors;
+  const std::string json = readBytes(dir.file("x-Liste Variables.json"));
+
+  std::vector<ReferenceRow> rows;
+  for (const reference::Row& row : reference::scanListing(listing)) {
+    rows.push_back({row.variable, row.translator, row.section});
+  }
+  const std::vector<ReferenceUsage> usages = referenceUsages(rows);
+  const std::size_t translators = reference::findTranslators(listing).size();
+  EXPECT_TRUE(json == referenceJson("x.txt", translators, usages,
+                                    referenceFigures(usages)))
+      << json;
+
+  std::string error;
+  const std::optional<JsonValue> document = readJson(json, &error);
+  ASSERT_TRUE(document.has_value()) << error;
+  const std::vector<JsonValue>& read = document->find("usages")->elements;
+  ASSERT_EQ(read.size(), usages.size());
+  ASSERT_GT(read.size(), 100u);
+  for (std::size_t i = 0; i < usages.size(); ++i) {
+    EXPECT_EQ(read[i].find("variable")->text, referenceUtf8(usages[i].variable))
+        << i;
+    EXPECT_EQ(read[i].find("translator")->text,
+              referenceUtf8(usages[i].translator))
+        << i;
+  }
+  // A few characters, written out: the Windows-1252 letters, an undefined
+  // byte, a double quote, a backslash and a control.
+  EXPECT_EQ(referenceUtf8("\x80\x8A\x9F"), "\u20AC\u0160\u0178");
+  EXPECT_TRUE(std::any_of(read.begin(), read.end(), [](const JsonValue& u) {
+    return u.find("translator")->text == "\"\\\u0081.0\u0178\u0001";
+  }));
+  EXPECT_NE(json.find("\\u0081"), std::string::npos);
+  EXPECT_NE(json.find("\\u001b"), std::string::npos);
+  EXPECT_NE(json.find("\\\"\\\\"), std::string::npos);
+  EXPECT_NE(json.find("\xE2\x82\xAC"), std::string::npos);
 }
 
 // A name on the command line opens its own file, whatever its characters:
