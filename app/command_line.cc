@@ -149,6 +149,8 @@ CommandPlan planCommand(const std::vector<FileName>& arguments) {
       asked.push_back(ReportForm::kCsv);
     } else if (word == "--json") {
       asked.push_back(ReportForm::kJson);
+    } else if (word == "--html") {
+      asked.push_back(ReportForm::kHtml);
     } else if (word == "--help" || word == "-h") {
       help = true;
     } else if (word == "--version" || word == "-V") {

@@ -80,7 +80,10 @@ TEST(CommandLineTest, ArgumentsGiveTheirPlan) {
   const std::vector<ReportForm> kCsvJson = {ReportForm::kCsv,
                                             ReportForm::kJson};
   const std::vector<ReportForm> kAll = {ReportForm::kText, ReportForm::kCsv,
-                                        ReportForm::kJson};
+                                        ReportForm::kJson, ReportForm::kHtml};
+  const std::vector<ReportForm> kHtml = {ReportForm::kHtml};
+  const std::vector<ReportForm> kTextHtml = {ReportForm::kText,
+                                             ReportForm::kHtml};
   const struct {
     std::vector<std::string> arguments;
     CommandKind kind;
@@ -100,7 +103,15 @@ TEST(CommandLineTest, ArgumentsGiveTheirPlan) {
        CommandKind::kListings,
        kCsvJson,
        {"a"}},
-      {{"--json", "--csv", "--text", "a"}, CommandKind::kListings, kAll, {"a"}},
+      {{"--html", "--json", "--csv", "--text", "a"},
+       CommandKind::kListings,
+       kAll,
+       {"a"}},
+      {{"--html", "a"}, CommandKind::kListings, kHtml, {"a"}},
+      {{"a", "--html", "--text", "--html"},
+       CommandKind::kListings,
+       kTextHtml,
+       {"a"}},
       {{"--text", "a"}, CommandKind::kListings, kText, {"a"}},
       {{"--json", "--", "--text"},
        CommandKind::kListings,
@@ -128,7 +139,8 @@ TEST(CommandLineTest, ArgumentsGiveTheirPlan) {
       {{"a", "-"}, CommandKind::kBadUsage, kText, {"a"}},
       {{"-x", "a"}, CommandKind::kBadUsage, kText, {"a"}},
       {{"--CSV", "a"}, CommandKind::kBadUsage, kText, {"a"}},
-      {{"--html", "a"}, CommandKind::kBadUsage, kText, {"a"}},
+      {{"--HTML", "a"}, CommandKind::kBadUsage, kText, {"a"}},
+      {{"--html"}, CommandKind::kBadUsage, kText, {}},
       {{"--json"}, CommandKind::kBadUsage, kText, {}},
       {{"/h", "a"}, CommandKind::kListings, kText, {"/h", "a"}},
       {{"--help", "--bogus"}, CommandKind::kBadUsage, kText, {}},
@@ -453,6 +465,7 @@ TEST(CommandLineTest, ReportsOfListvarsAreSkipped) {
       {a + "-Liste Variables.txt", a + "-Liste Variables.txt"},
       {a + "-Liste Variables.csv", a + "-Liste Variables.csv"},
       {a + "-Liste Variables.json", a + "-Liste Variables.json"},
+      {a + "-Liste Variables.html", a + "-Liste Variables.html"},
       {"missing-Liste Variables", "missing-Liste Variables.txt"},
   };
   // A listing whose name merely holds a report's suffix is read.

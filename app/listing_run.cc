@@ -10,6 +10,7 @@
 #include "files/file_handle.h"
 #include "listing/listing_scanner.h"
 #include "report/csv_writer.h"
+#include "report/html_writer.h"
 #include "report/json_writer.h"
 #include "report/text_writer.h"
 #include "table/usage_table.h"
@@ -27,6 +28,7 @@ constexpr std::string_view kListingSuffix = ".txt";
 constexpr std::string_view kTextReportSuffix = "-Liste Variables.txt";
 constexpr std::string_view kCsvReportSuffix = "-Liste Variables.csv";
 constexpr std::string_view kJsonReportSuffix = "-Liste Variables.json";
+constexpr std::string_view kHtmlReportSuffix = "-Liste Variables.html";
 
 // The files of a listing whose name without its ".txt" is `stem`, with a
 // report in each of `forms`; see ListingFiles for `txtAdded`.
@@ -44,16 +46,18 @@ ListingFiles filesOfStem(const FileName& stem, bool txtAdded,
 }
 
 // Writes the consolidated `table` as the report `report` through `file`
-// and returns the number of its pairs.
-std::size_t writeReport(const Report& report, std::string_view listingFileName,
-                        std::size_t translators, const UsageTable& table,
-                        TextFile& file) {
+// for the listing `listing`, and returns the number of its pairs.
+std::size_t writeReport(const Report& report, const PageListing& listing,
+                        const UsageTable& table, TextFile& file) {
+  const std::string_view listingFileName = listing.fileName;
   switch (report.form) {
     case ReportForm::kCsv:
       return writeCsvReport(report.name, table, file);
     case ReportForm::kJson:
-      return writeJsonReport(listingFileName, translators, report.name, table,
-                             file);
+      return writeJsonReport(listingFileName, listing.translators, report.name,
+                             table, file);
+    case ReportForm::kHtml:
+      return writeHtmlReport(listing, report.name, table, file);
     case ReportForm::kText:
       break;
   }
@@ -68,6 +72,8 @@ std::string_view reportSuffixOf(ReportForm form) {
       return kCsvReportSuffix;
     case ReportForm::kJson:
       return kJsonReportSuffix;
+    case ReportForm::kHtml:
+      return kHtmlReportSuffix;
     case ReportForm::kText:
       break;
   }
@@ -124,19 +130,21 @@ void processListing(const ListingFiles& files, ConsoleText& console,
   // converted from UTF-16.
   printSizeLine(console, listingFileName, listing.fileBytes());
 
-  // Without a text report, the reports are written in the memory of the
-  // order by translator, which only the text report reads, and on two
-  // threads where there are several: the last one (the JSON report, the
-  // largest, where there is one) through a channel of its own, the others
-  // in turn through `file`. Writing is mostly the system's copying of the
-  // bytes, which each core then does for one file. With the text report,
-  // the buffers of a second thread would add to the run's peak memory:
-  // the reports are written one after the other.
+  // Without the text report and the page, the reports are written in the
+  // memory of the order by translator, which only those two read, and on
+  // two threads where there are several: the last one (the JSON report,
+  // the largest, where there is one) through a channel of its own, the
+  // others in turn through `file`. Writing is mostly the system's copying
+  // of the bytes, which each core then does for one file. Where the order
+  // by translator is kept, the buffers of a second thread would add to the
+  // run's peak memory: the reports are written one after the other.
   const std::size_t reports = files.reports.size();
-  const bool textAsked =
-      std::any_of(files.reports.begin(), files.reports.end(),
-                  [](const Report& r) { return r.form == ReportForm::kText; });
-  const std::size_t ownLane = reports > 1 && !textAsked ? reports - 1 : reports;
+  const bool byTranslatorRead = std::any_of(
+      files.reports.begin(), files.reports.end(), [](const Report& r) {
+        return r.form == ReportForm::kText || r.form == ReportForm::kHtml;
+      });
+  const std::size_t ownLane =
+      reports > 1 && !byTranslatorRead ? reports - 1 : reports;
   TextFile ownChannel;
   const auto channelOf = [&](std::size_t r) -> TextFile& {
     return r == ownLane ? ownChannel : file;
@@ -150,11 +158,11 @@ void processListing(const ListingFiles& files, ConsoleText& console,
   }
   at = RunFile();
 
-  std::size_t translators = 0;
+  PageListing figures{listingFileName, listing.fileBytes(), 0};
   {
     ListingScan scan(listing);
-    translators = scan.translatorCount();
-    printTranslatorCount(console, translators);
+    figures.translators = scan.translatorCount();
+    printTranslatorCount(console, figures.translators);
     scan.appendRowsTo(table);
   }
   // A listing cut short by another program while it was scanned gave zero
@@ -164,7 +172,7 @@ void processListing(const ListingFiles& files, ConsoleText& console,
   // the table is consolidated.
   listing = ListingText();
   table.consolidate();
-  if (!textAsked) table.releaseByTranslator();
+  if (!byTranslatorRead) table.releaseByTranslator();
 
   // Which reports are whole, and the report that each thread writes.
   std::vector<char> written(reports);
@@ -172,8 +180,7 @@ void processListing(const ListingFiles& files, ConsoleText& console,
   std::size_t pairs[2] = {0, 0};  // as each thread's writer counts them
   const auto writeOne = [&](std::size_t r, int part) {
     writing[part] = r;
-    pairs[part] = writeReport(files.reports[r], listingFileName, translators,
-                              table, channelOf(r));
+    pairs[part] = writeReport(files.reports[r], figures, table, channelOf(r));
     written[r] = 1;
   };
   std::exception_ptr failure;

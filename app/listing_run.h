@@ -19,17 +19,17 @@
 namespace listvars {
 
 // A form of report that a listing gets.
-enum class ReportForm { kText, kCsv, kJson };
+enum class ReportForm { kText, kCsv, kJson, kHtml };
 
 // Every form of report, each once, in the order in which a run writes
 // them. A form added later goes here: the reports' names, the order of
 // their files and the command line's skipping of reports follow it.
 inline constexpr ReportForm kReportForms[] = {
-    ReportForm::kText, ReportForm::kCsv, ReportForm::kJson};
+    ReportForm::kText, ReportForm::kCsv, ReportForm::kJson, ReportForm::kHtml};
 
 // Returns how the file name of a report in `form` ends:
 // "-Liste Variables.txt", ".csv" for the CSV form, ".json" for the JSON
-// form.
+// form, ".html" for the HTML form.
 std::string_view reportSuffixOf(ReportForm form);
 
 // Whether the file name `fileName`, in the system's form
@@ -89,9 +89,9 @@ struct RunFile {
 // findListingIgnoringCase finds it), prints its size line, makes every
 // report ready (so that a report that cannot be written is refused before
 // the long work), scans the listing (which prints the count line),
-// consolidates its rows and writes the reports (without a text report,
-// the last one on a thread and a channel of its own). Then it prints the
-// line of the number of pairs and, in the order of the reports, the line
+// consolidates its rows and writes the reports (without a text report or
+// a page, the last one on a thread and a channel of its own). Then it prints
+// the line of the number of pairs and, in the order of the reports, the line
 // that names each one that was written. Each report replaces an older one
 // only once it is whole, whether the others could be written or not. A
 // failure raises RunError (or std::bad_alloc or std::length_error) and

@@ -31,6 +31,7 @@ TEST(ListingRunTest, AGivenNameNamesItsListingAndItsReport) {
       {"a.txt.txt", ReportForm::kText, "a.txt.txt", "a.txt-Liste Variables.txt",
        false},
       {"a.txt", ReportForm::kJson, "a.txt", "a-Liste Variables.json", false},
+      {"a", ReportForm::kHtml, "a.txt", "a-Liste Variables.html", true},
       {"a.txtx", ReportForm::kText, "a.txtx.txt", "a.txtx-Liste Variables.txt",
        true},
       {"dir/.txt.TXT", ReportForm::kText, "dir/.txt.TXT",
@@ -105,17 +106,19 @@ TEST(ListingRunTest, ATypedNameDropsItsTxtBeforeTxtIsAdded) {
 // Every form asked for gets its report, named from the listing's name
 // with the suffix of its form, in the order asked.
 TEST(ListingRunTest, EachFormGetsItsReport) {
-  const ListingFiles files = givenListingFiles(
-      FileName::fromSystem("dir/X.TXT"),
-      {ReportForm::kText, ReportForm::kCsv, ReportForm::kJson});
+  const ListingFiles files =
+      givenListingFiles(FileName::fromSystem("dir/X.TXT"),
+                        {ReportForm::kText, ReportForm::kCsv, ReportForm::kJson,
+                         ReportForm::kHtml});
   EXPECT_EQ(files.listing.system(), "dir/X.TXT");
   std::vector<std::string> reports;
   for (const Report& report : files.reports) {
     reports.push_back(report.name.system());
   }
-  EXPECT_EQ(reports, (std::vector<std::string>{"dir/X-Liste Variables.txt",
-                                               "dir/X-Liste Variables.csv",
-                                               "dir/X-Liste Variables.json"}));
+  EXPECT_EQ(reports,
+            (std::vector<std::string>{
+                "dir/X-Liste Variables.txt", "dir/X-Liste Variables.csv",
+                "dir/X-Liste Variables.json", "dir/X-Liste Variables.html"}));
 }
 
 TEST(ListingRunTest, ReportsAreKnownByTheEndOfTheirName) {
@@ -126,6 +129,8 @@ TEST(ListingRunTest, ReportsAreKnownByTheEndOfTheirName) {
       {"a-Liste Variables.txt", true},
       {"dir/a-Liste Variables.csv", true},
       {"a-Liste Variables.json", true},
+      {"dir/a-Liste Variables.html", true},
+      {"a-Liste Variables.htm", false},
       {"a-Liste Variables.json.txt", false},
       {"a-Liste Variables.JSON", false},
       {"-Liste Variables.txt", true},

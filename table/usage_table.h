@@ -58,7 +58,8 @@ class alignas(64) UsageTable {
   }
 
   // Gives back the memory of the order by translator, which a run that
-  // writes no text report never reads: byTranslator() is then empty.
+  // writes neither a text report nor a page never reads: byTranslator() is
+  // then empty.
   void releaseByTranslator() { blocks_ = {}; }
 
  private:

@@ -58,6 +58,24 @@ TEST(ScriptTest, ANameWithOrWithoutItsExtensionGivesTheReport) {
   }
 }
 
+// The page of the example is kept beside it, and the text report comes
+// with it when asked for.
+TEST(ScriptTest, TheExampleListingGivesItsPage) {
+  TempDir dir;
+  writeBytes(dir.file("line3.txt"), readBytes(kExamples + "line3.txt"));
+  const CommandRun run =
+      runWithArguments({"--html", "line3", "--text"}, dir.path());
+  EXPECT_EQ(exitStatusOf(run), 0);
+  EXPECT_EQ(run.output,
+            kExampleLines +
+                "liste des variables dans : line3-Liste Variables.html\n");
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(readBytes(dir.file("line3-Liste Variables.html")),
+            readBytes(kExamples + "line3-Liste Variables.html"));
+  EXPECT_EQ(readBytes(dir.file("line3-Liste Variables.txt")),
+            readBytes(kExamples + "line3-Liste Variables.txt"));
+}
+
 TEST(ScriptTest, AMissingListingIsOneLineOnStandardErrorAndTheOthersGoOn) {
   TempDir dir;
   const std::string listing = readBytes(kExamples + "line3.txt");
