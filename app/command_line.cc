@@ -4,12 +4,16 @@
 #include <string_view>
 
 #include "app/console_texts.h"
+#include "app/listing_compare.h"
 #include "app/main_dialogue.h"
 #include "app/program_arguments.h"
 #include "files/text_file.h"
 
 namespace listvars {
 namespace {
+
+// Trouble in a comparison is bad usage's status, as diff and cmp give it.
+static_assert(kExitCompareTrouble == kExitBadUsage);
 
 // Standard input in a command-line run: it is never read, and would give
 // nothing if it were.
@@ -117,6 +121,9 @@ int runPlan(const CommandPlan& plan, ByteSink& output, ByteSink& errors) {
       return writeOut(versionLine(), output, errors);
     case CommandKind::kListings:
       return runListings(plan, output, errors);
+    case CommandKind::kCompare:
+      return compareListings(plan.names[0], plan.names[1], plan.changes, output,
+                             errors);
     case CommandKind::kBadUsage:
     case CommandKind::kDialogue:
       break;
@@ -134,7 +141,10 @@ CommandPlan planCommand(const std::vector<FileName>& arguments) {
   bool help = false;
   bool version = false;
   bool optionsEnded = false;
+  bool compare = false;
   std::vector<ReportForm> asked;
+  // The first option of a form that --compare does not give, as typed.
+  std::string notCompared;
   for (const FileName& argument : arguments) {
     const std::string& word = argument.system();
     if (!optionsEnded && word == "/?") {
@@ -143,14 +153,15 @@ CommandPlan planCommand(const std::vector<FileName>& arguments) {
       plan.names.push_back(argument);
     } else if (word == "--") {
       optionsEnded = true;
-    } else if (word == "--text") {
-      asked.push_back(ReportForm::kText);
+    } else if (word == "--compare") {
+      compare = true;
     } else if (word == "--csv") {
       asked.push_back(ReportForm::kCsv);
-    } else if (word == "--json") {
-      asked.push_back(ReportForm::kJson);
-    } else if (word == "--html") {
-      asked.push_back(ReportForm::kHtml);
+    } else if (word == "--text" || word == "--json" || word == "--html") {
+      asked.push_back(word == "--text"   ? ReportForm::kText
+                      : word == "--json" ? ReportForm::kJson
+                                         : ReportForm::kHtml);
+      if (notCompared.empty()) notCompared = word;
     } else if (word == "--help" || word == "-h") {
       help = true;
     } else if (word == "--version" || word == "-V") {
@@ -174,6 +185,15 @@ CommandPlan planCommand(const std::vector<FileName>& arguments) {
     plan.kind = CommandKind::kHelp;
   } else if (version) {
     plan.kind = CommandKind::kVersion;
+  } else if (compare && !notCompared.empty()) {
+    plan.kind = CommandKind::kBadUsage;
+    plan.problem = notCompared + std::string(kNotWithCompare);
+  } else if (compare && plan.names.size() != 2) {
+    plan.kind = CommandKind::kBadUsage;
+    plan.problem = std::string(kCompareNames);
+  } else if (compare) {
+    plan.kind = CommandKind::kCompare;
+    plan.changes = asked.empty() ? ChangeForm::kLines : ChangeForm::kCsv;
   } else if (plan.names.empty()) {
     plan.kind = CommandKind::kBadUsage;
     plan.problem = std::string(kNoName);

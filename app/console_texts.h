@@ -126,9 +126,10 @@ inline constexpr std::string_view kUsage =
     "  2    mauvais usage : option inconnue, ou aucun NOM\n"
     "  255  erreur fatale\n";
 
-// Bad usage: "listvars: " and what is wrong, then these two lines.
+// Bad usage: "listvars: " and what is wrong, then these lines.
 inline constexpr std::string_view kUsageLine =
-    "Usage : listvars [--text] [--csv] [--json] [--] NOM...\n";
+    "Usage : listvars [--text] [--csv] [--json] [--] NOM...\n"
+    "        listvars --compare [--csv] [--] ANCIEN NOUVEAU\n";
 inline constexpr std::string_view kHelpHint =
     "Essayez « listvars --help » pour en savoir plus.\n";
 inline constexpr std::string_view kProgramPrefix = "listvars: ";
@@ -137,9 +138,26 @@ inline constexpr std::string_view kNoName = "aucun NOM de listing";
 // After "listvars: " and the name of a report given as a listing.
 inline constexpr std::string_view kReportSkipped =
     ": rapport de listvars, ignoré\n";
+// --compare without exactly two names.
+inline constexpr std::string_view kCompareNames =
+    "--compare demande deux NOM : l'ancien listing, puis le nouveau";
+// After "listvars: " and an option that --compare does not take.
+inline constexpr std::string_view kNotWithCompare =
+    " ne se combine pas avec --compare";
+// After "listvars: " and the name of a report given to --compare.
+inline constexpr std::string_view kReportNotListing =
+    ": rapport de listvars, pas un listing\n";
 // When the help or the version cannot be written.
 inline constexpr std::string_view kOutputFailed =
     "listvars: écriture impossible sur la sortie standard\n";
+
+// Returns the last line of a comparison's changes, with its "\n":
+// "Aucune différence" when there are none; otherwise the usages added and
+// those removed, a part that would be zero left out, each noun and
+// participle in the singular for 1 and in the plural from 2:
+// "1 utilisation ajoutée", "2 utilisations retirées",
+// "3 utilisations ajoutées, 1 retirée", "1 utilisation ajoutée, 2 retirées".
+std::string changeSummaryOf(std::size_t added, std::size_t removed);
 
 // Returns the version lines, "listvars " and the version, then the
 // copyright notice, each with its "\n".
