@@ -261,8 +261,10 @@ TEST(CommandLineTest, HelpAndVersionGoToStandardOutput) {
             "Usage : listvars [--text] [--csv] [--json] [--] NOM...\n", 0),
         0u)
         << output.written;
-    for (const char* part : {"--csv", "--version", "Codes de sortie", "255",
-                             "Variable;Translator"}) {
+    for (const char* part :
+         {"--csv", "--version", "Codes de sortie", "255", "Variable;Translator",
+          "listvars --compare [--csv] [--] ANCIEN NOUVEAU",
+          "Change;Variable;Translator;Section", "comme diff et cmp"}) {
       EXPECT_NE(output.written.find(part), std::string::npos) << part;
     }
   }

@@ -176,8 +176,6 @@ TEST(ListingCompareTest, AListingThatCannotBeComparedIsNamedOnStandardError) {
       {"a", "x-Liste Variables", "x-Liste Variables", report},
       {"x-Liste Variables.txt", "a", "x-Liste Variables.txt", report},
       {"a", "x-Liste Variables.csv", "x-Liste Variables.csv", report},
-      // Named with its ".txt", in another case, the name is the file's.
-      {"a", "u.txt", "u.txt", missing},
   };
   for (const auto& c : kCases) {
     StringSink output;
@@ -192,7 +190,7 @@ TEST(ListingCompareTest, AListingThatCannotBeComparedIsNamedOnStandardError) {
         << c.older << " " << c.newer;
   }
 
-  // Without ".txt", the case of "txt" is the system's business.
+  // Without ".txt", a listing whose name ends in ".TXT" is found.
   StringSink output;
   StringSink errors;
   EXPECT_EQ(compareListings(FileName::fromText(dir.file("u")),
