@@ -66,17 +66,21 @@ class ChangeLines {
   void add(const PackedKey& key, Sections section, Change change) {
     char text[kMaxKeyBytes];
     const std::size_t length = key.toText(text);
-    const std::string_view variable(text, length - kLabelBytes - 1);
+    const std::size_t variableLength = length - kLabelBytes - 1;
     const std::string_view label(text + length - kLabelBytes, kLabelBytes);
-    if (!variableKnown_ || variable != variableBytes_) {
+    // The variable's bytes and length, from the key's first bytes.
+    const std::uint64_t variable =
+        (variableLength == 0 ? 0 : key.head() >> (64 - 8 * variableLength))
+            << 8 |
+        variableLength;
+    if (variable != variable_) {
       // The lines of one variable come together: its field is made once.
-      variableBytes_.assign(variable);
-      variableKnown_ = true;
+      variable_ = variable;
       variableField_.clear();
       if (form_ == ChangeForm::kCsv) {
-        appendCsvField(variable, variableField_);
+        appendCsvField(std::string_view(text, variableLength), variableField_);
       } else {
-        appendShown(variable, variableField_);
+        appendShown(std::string_view(text, variableLength), variableField_);
       }
     }
     const bool csv = form_ == ChangeForm::kCsv;
@@ -114,9 +118,9 @@ class ChangeLines {
   ByteSink& out_;
   std::string block_;
   bool written_ = true;
-  // The variable of the last line, and its field.
-  std::string variableBytes_;
-  bool variableKnown_ = false;
+  // The variable of the last line (its bytes above its length), and its
+  // field.
+  std::uint64_t variable_ = ~std::uint64_t{0};
   std::string variableField_;
 };
 

@@ -83,10 +83,10 @@ TEST(ChangeWriterTest, EachUsageThatChangedInOneSectionIsOneLine) {
       // The keys' byte order: "A  001.001" (the name "A ") comes before
       // "A 001.002" (the name "A"), and "a1" after "Z9".
       {"the order of the report's keys",
-       {{"a1", "001.001", R}, {"A", "001.002", R}},
-       {{"Z9", "001.001", R}, {"A ", "001.001", O}},
-       "+ A  001.001 Outgoing\n- A 001.002 Rules\n+ Z9 001.001 Rules\n"
-       "- a1 001.001 Rules\n"},
+       {{"a1", "001.001", R}, {"A", "001.002", R}, {"", "001.001", R}},
+       {{"Z9", "001.001", R}, {"A ", "001.001", O}, {"A", "001.001", R}},
+       "-  001.001 Rules\n+ A  001.001 Outgoing\n+ A 001.001 Rules\n"
+       "- A 001.002 Rules\n+ Z9 001.001 Rules\n- a1 001.001 Rules\n"},
       // Windows-1252 letters in UTF-8; controls, C0, DEL and C1 (the five
       // undefined bytes), as "?".
       {"names and labels shown, never obeyed",
