@@ -55,7 +55,7 @@ std::string errorMessageOf(int number);
 // The command line's texts, in UTF-8.
 
 inline constexpr std::string_view kUsage =
-    "Usage : listvars [--text] [--csv] [--json] [--] NOM...\n"
+    "Usage : listvars [--text] [--csv] [--json] [--html] [--] NOM...\n"
     "        listvars\n"
     "        listvars --help | -h | /?\n"
     "        listvars --version | -V\n"
@@ -69,16 +69,18 @@ inline constexpr std::string_view kUsage =
     "minuscules, il désigne ce fichier tel quel ; sinon .txt lui est ajouté.\n"
     "Les rapports sont écrits à côté du listing, sous le nom\n"
     "« NOM-Liste Variables » suivi de l'extension de leur forme (.txt, .csv,\n"
-    ".json), NOM sans son .txt. Pour chaque listing, la sortie standard\n"
-    "reçoit en une fois les lignes du dialogue : la taille, le nombre de\n"
-    "TRANSLATOR, le nombre de variables, puis une ligne « liste des\n"
-    "variables dans : » par rapport écrit, dans l'ordre .txt, .csv, .json.\n"
+    ".json, .html), NOM sans son .txt. Pour chaque listing, la sortie\n"
+    "standard reçoit en une fois les lignes du dialogue : la taille, le\n"
+    "nombre de TRANSLATOR, le nombre de variables, puis une ligne « liste\n"
+    "des variables dans : » par rapport écrit, dans l'ordre .txt, .csv,\n"
+    ".json, .html.\n"
     "Un listing en erreur donne une ligne sur la sortie d'erreur,\n"
     "« listvars: <fichier>: <ce qui ne va pas> (erreur <numéro>) », où le\n"
     "fichier est celui qui a échoué, le listing ou un rapport, et les\n"
     "suivants sont traités quand même. Un caractère de contrôle d'un nom y\n"
     "est montré comme « ? ». Un NOM dont le fichier est un rapport de\n"
-    "listvars (« -Liste Variables.txt », « .csv » ou « .json ») est ignoré.\n"
+    "listvars (« -Liste Variables.txt », « .csv », « .json » ou « .html »)\n"
+    "est ignoré.\n"
     "Un rapport qui ne peut pas être écrit est refusé avant l'analyse du\n"
     "listing. Chaque rapport ne remplace l'ancien qu'une fois complet : une\n"
     "exécution qui échoue ou qui est interrompue laisse l'ancien tel quel.\n"
@@ -92,8 +94,8 @@ inline constexpr std::string_view kUsage =
     "Options :\n"
     "  --text         écrit le rapport texte, « NOM-Liste Variables.txt ».\n"
     "                 C'est le seul rapport quand aucune des options --text,\n"
-    "                 --csv et --json n'est donnée ; sinon, chacune ajoute\n"
-    "                 son fichier.\n"
+    "                 --csv, --json et --html n'est donnée ; sinon, chacune\n"
+    "                 ajoute son fichier.\n"
     "  --csv          écrit « NOM-Liste Variables.csv », pour les tableurs :\n"
     "                 UTF-8 avec marque d'ordre des octets, champs séparés\n"
     "                 par « ; », lignes terminées par CR LF ; une ligne\n"
@@ -112,6 +114,13 @@ inline constexpr std::string_view kUsage =
     "                 couple avec ses sections, puis, pour chaque variable,\n"
     "                 le nombre de translators qui l'utilisent et combien\n"
     "                 l'utilisent dans Rules et dans Outgoing.\n"
+    "  --html         écrit « NOM-Liste Variables.html », pour les\n"
+    "                 personnes : une page qu'un navigateur ouvre sans\n"
+    "                 réseau, avec les chiffres du listing, les variables à\n"
+    "                 vérifier (un seul translator, seulement dans Rules,\n"
+    "                 seulement dans Outgoing), une vue d'ensemble, et\n"
+    "                 chaque couple par variable ou par translator, filtré\n"
+    "                 à mesure que l'on tape.\n"
     "  --             les arguments suivants sont des NOM, même s'ils\n"
     "                 commencent par « - ».\n"
     "  -h, --help, /? affiche cette aide.\n"
@@ -128,7 +137,7 @@ inline constexpr std::string_view kUsage =
 
 // Bad usage: "listvars: " and what is wrong, then these two lines.
 inline constexpr std::string_view kUsageLine =
-    "Usage : listvars [--text] [--csv] [--json] [--] NOM...\n";
+    "Usage : listvars [--text] [--csv] [--json] [--html] [--] NOM...\n";
 inline constexpr std::string_view kHelpHint =
     "Essayez « listvars --help » pour en savoir plus.\n";
 inline constexpr std::string_view kProgramPrefix = "listvars: ";
