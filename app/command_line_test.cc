@@ -182,7 +182,7 @@ TEST(CommandLineTest, BadUsageNamesWhatIsWrongOnStandardError) {
     const std::string& message = errors.writes[0];
     EXPECT_EQ(message.substr(0, message.find('\n') + 1), c.firstLine);
     EXPECT_NE(
-        message.find("Usage : listvars [--text] [--csv] [--json] [--] NOM..."),
+        message.find("Usage : listvars [--text] [--csv] [--json] [--html] [--] NOM..."),
         std::string::npos)
         << message;
   }
@@ -204,7 +204,7 @@ TEST(CommandLineTest, HelpAndVersionGoToStandardOutput) {
               kExitDone);
     EXPECT_EQ(
         output.written.rfind(
-            "Usage : listvars [--text] [--csv] [--json] [--] NOM...\n", 0),
+            "Usage : listvars [--text] [--csv] [--json] [--html] [--] NOM...\n", 0),
         0u)
         << output.written;
     for (const char* part : {"--csv", "--version", "Codes de sortie", "255",
