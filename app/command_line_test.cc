@@ -233,7 +233,8 @@ TEST(CommandLineTest, BadUsageNamesWhatIsWrongOnStandardError) {
     const std::string& message = errors.writes[0];
     EXPECT_EQ(message.substr(0, message.find('\n') + 1), c.firstLine);
     EXPECT_NE(
-        message.find("Usage : listvars [--text] [--csv] [--json] [--] NOM..."),
+        message.find(
+            "Usage : listvars [--text] [--csv] [--json] [--html] [--] NOM..."),
         std::string::npos)
         << message;
     EXPECT_NE(message.find("listvars --compare [--csv] [--] ANCIEN NOUVEAU"),
@@ -258,7 +259,8 @@ TEST(CommandLineTest, HelpAndVersionGoToStandardOutput) {
               kExitDone);
     EXPECT_EQ(
         output.written.rfind(
-            "Usage : listvars [--text] [--csv] [--json] [--] NOM...\n", 0),
+            "Usage : listvars [--text] [--csv] [--json] [--html] [--] NOM...\n",
+            0),
         0u)
         << output.written;
     for (const char* part :
