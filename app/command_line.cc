@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "app/console_texts.h"
@@ -14,6 +15,21 @@ namespace {
 
 // Trouble in a comparison is bad usage's status, as diff and cmp give it.
 static_assert(kExitCompareTrouble == kExitBadUsage);
+
+// The form of report that the option `word` asks for, if it is one.
+std::optional<ReportForm> formOfOption(std::string_view word) {
+  constexpr struct {
+    std::string_view option;
+    ReportForm form;
+  } kFormOptions[] = {{"--text", ReportForm::kText},
+                      {"--csv", ReportForm::kCsv},
+                      {"--json", ReportForm::kJson},
+                      {"--html", ReportForm::kHtml}};
+  for (const auto& entry : kFormOptions) {
+    if (word == entry.option) return entry.form;
+  }
+  return std::nullopt;
+}
 
 // Standard input in a command-line run: it is never read, and would give
 // nothing if it were.
@@ -155,13 +171,9 @@ CommandPlan planCommand(const std::vector<FileName>& arguments) {
       optionsEnded = true;
     } else if (word == "--compare") {
       compare = true;
-    } else if (word == "--csv") {
-      asked.push_back(ReportForm::kCsv);
-    } else if (word == "--text" || word == "--json" || word == "--html") {
-      asked.push_back(word == "--text"   ? ReportForm::kText
-                      : word == "--json" ? ReportForm::kJson
-                                         : ReportForm::kHtml);
-      if (notCompared.empty()) notCompared = word;
+    } else if (const std::optional<ReportForm> form = formOfOption(word)) {
+      asked.push_back(*form);
+      if (*form != ReportForm::kCsv && notCompared.empty()) notCompared = word;
     } else if (word == "--help" || word == "-h") {
       help = true;
     } else if (word == "--version" || word == "-V") {
