@@ -1,15 +1,35 @@
 #include "app/command_line.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "app/console_texts.h"
+#include "app/listing_compare.h"
 #include "app/main_dialogue.h"
 #include "app/program_arguments.h"
 #include "files/text_file.h"
 
 namespace listvars {
 namespace {
+
+// Trouble in a comparison is bad usage's status, as diff and cmp give it.
+static_assert(kExitCompareTrouble == kExitBadUsage);
+
+// The form of report that the option `word` asks for, if it is one.
+std::optional<ReportForm> formOfOption(std::string_view word) {
+  constexpr struct {
+    std::string_view option;
+    ReportForm form;
+  } kFormOptions[] = {{"--text", ReportForm::kText},
+                      {"--csv", ReportForm::kCsv},
+                      {"--json", ReportForm::kJson},
+                      {"--html", ReportForm::kHtml}};
+  for (const auto& entry : kFormOptions) {
+    if (word == entry.option) return entry.form;
+  }
+  return std::nullopt;
+}
 
 // Standard input in a command-line run: it is never read, and would give
 // nothing if it were.
@@ -117,6 +137,9 @@ int runPlan(const CommandPlan& plan, ByteSink& output, ByteSink& errors) {
       return writeOut(versionLine(), output, errors);
     case CommandKind::kListings:
       return runListings(plan, output, errors);
+    case CommandKind::kCompare:
+      return compareListings(plan.names[0], plan.names[1], plan.changes, output,
+                             errors);
     case CommandKind::kBadUsage:
     case CommandKind::kDialogue:
       break;
@@ -134,7 +157,10 @@ CommandPlan planCommand(const std::vector<FileName>& arguments) {
   bool help = false;
   bool version = false;
   bool optionsEnded = false;
+  bool compare = false;
   std::vector<ReportForm> asked;
+  // The first option of a form that --compare does not give, as typed.
+  std::string notCompared;
   for (const FileName& argument : arguments) {
     const std::string& word = argument.system();
     if (!optionsEnded && word == "/?") {
@@ -143,14 +169,11 @@ CommandPlan planCommand(const std::vector<FileName>& arguments) {
       plan.names.push_back(argument);
     } else if (word == "--") {
       optionsEnded = true;
-    } else if (word == "--text") {
-      asked.push_back(ReportForm::kText);
-    } else if (word == "--csv") {
-      asked.push_back(ReportForm::kCsv);
-    } else if (word == "--json") {
-      asked.push_back(ReportForm::kJson);
-    } else if (word == "--html") {
-      asked.push_back(ReportForm::kHtml);
+    } else if (word == "--compare") {
+      compare = true;
+    } else if (const std::optional<ReportForm> form = formOfOption(word)) {
+      asked.push_back(*form);
+      if (*form != ReportForm::kCsv && notCompared.empty()) notCompared = word;
     } else if (word == "--help" || word == "-h") {
       help = true;
     } else if (word == "--version" || word == "-V") {
@@ -174,6 +197,15 @@ CommandPlan planCommand(const std::vector<FileName>& arguments) {
     plan.kind = CommandKind::kHelp;
   } else if (version) {
     plan.kind = CommandKind::kVersion;
+  } else if (compare && !notCompared.empty()) {
+    plan.kind = CommandKind::kBadUsage;
+    plan.problem = notCompared + std::string(kNotWithCompare);
+  } else if (compare && plan.names.size() != 2) {
+    plan.kind = CommandKind::kBadUsage;
+    plan.problem = std::string(kCompareNames);
+  } else if (compare) {
+    plan.kind = CommandKind::kCompare;
+    plan.changes = asked.empty() ? ChangeForm::kLines : ChangeForm::kCsv;
   } else if (plan.names.empty()) {
     plan.kind = CommandKind::kBadUsage;
     plan.problem = std::string(kNoName);

@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "console/stream_console.h"
 #include "files/file_name.h"
+#include "report/change_writer.h"
 
 namespace listvars {
 
@@ -20,14 +21,24 @@ namespace listvars {
 inline constexpr int kExitBadUsage = 2;
 
 // What the arguments ask for.
-enum class CommandKind { kDialogue, kListings, kHelp, kVersion, kBadUsage };
+enum class CommandKind {
+  kDialogue,
+  kListings,
+  kCompare,
+  kHelp,
+  kVersion,
+  kBadUsage
+};
 
 struct CommandPlan {
   CommandKind kind = CommandKind::kDialogue;
   // For kListings: the forms of report of each listing, each once, in the
   // order of kReportForms.
   std::vector<ReportForm> forms = {ReportForm::kText};
-  // For kListings: the names given, in their order.
+  // For kCompare: the form of the changes, CSV with --csv.
+  ChangeForm changes = ChangeForm::kLines;
+  // For kListings: the names given, in their order; for kCompare, the
+  // older listing and the newer one.
   std::vector<FileName> names;
   // For kBadUsage: what is wrong, in UTF-8, as the first line of the
   // message.
@@ -39,6 +50,9 @@ struct CommandPlan {
 // asks for the usage and "--version" or "-V" for the version, wherever
 // they stand before "--". "--text", "--csv" and "--json" each ask for
 // reports in their form, the text report when none of them is given.
+// "--compare" asks for the comparison of exactly two names, the older
+// listing and the newer one, in the lines form or, with "--csv", in CSV;
+// another form's option or another number of names with it is bad usage.
 // "--" ends the options: every later argument is a name. Any other
 // argument that begins with "-", "-" alone included, is an unknown option,
 // which makes the line bad usage, and so do options with no name. A name
@@ -47,7 +61,9 @@ struct CommandPlan {
 CommandPlan planCommand(const std::vector<FileName>& arguments);
 
 // Carries out `plan`, which is not kDialogue: writes the usage or the
-// version to `output`, or handles every listing of the plan in turn. A
+// version to `output`, compares the two listings of a kCompare plan (see
+// compareListings, whose exit status it returns), or handles every
+// listing of the plan in turn. A
 // name stands for the listings that filesMatching gives (on Windows, "*"
 // and "?" match files; a name that matches nothing gets its error line).
 // A listing's console lines, those of the dialogue as UTF-8, go to

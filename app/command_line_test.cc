@@ -144,12 +144,55 @@ TEST(CommandLineTest, ArgumentsGiveTheirPlan) {
       {{"--json"}, CommandKind::kBadUsage, kText, {}},
       {{"/h", "a"}, CommandKind::kListings, kText, {"/h", "a"}},
       {{"--help", "--bogus"}, CommandKind::kBadUsage, kText, {}},
+      {{"--compare", "a", "b"}, CommandKind::kCompare, kText, {"a", "b"}},
+      {{"a", "--compare", "b.txt"},
+       CommandKind::kCompare,
+       kText,
+       {"a", "b.txt"}},
+      {{"--csv", "--compare", "a", "b"},
+       CommandKind::kCompare,
+       kText,
+       {"a", "b"}},
+      {{"--compare", "--", "-a", "--csv"},
+       CommandKind::kCompare,
+       kText,
+       {"-a", "--csv"}},
+      {{"--compare", "a"}, CommandKind::kBadUsage, kText, {"a"}},
+      {{"--compare"}, CommandKind::kBadUsage, kText, {}},
+      {{"--compare", "a", "b", "c"},
+       CommandKind::kBadUsage,
+       kText,
+       {"a", "b", "c"}},
+      {{"--compare", "--json", "a", "b"},
+       CommandKind::kBadUsage,
+       kText,
+       {"a", "b"}},
+      {{"--text", "--compare", "a", "b"},
+       CommandKind::kBadUsage,
+       kText,
+       {"a", "b"}},
+      {{"--compare", "a", "b", "--html"},
+       CommandKind::kBadUsage,
+       kText,
+       {"a", "b"}},
+      {{"--compare", "a", "b", "--help"},
+       CommandKind::kHelp,
+       kText,
+       {"a", "b"}},
+      {{"--COMPARE", "a", "b"}, CommandKind::kBadUsage, kText, {"a", "b"}},
   };
   for (const auto& c : kCases) {
     const CommandPlan plan = planCommand(argumentsOf(c.arguments));
     EXPECT_EQ(plan.kind, c.kind) << describe(c.arguments);
     if (c.kind == CommandKind::kListings) {
       EXPECT_EQ(plan.forms, c.forms) << describe(c.arguments);
+    }
+    if (c.kind == CommandKind::kCompare) {
+      const bool csv =
+          std::find(c.arguments.begin(), c.arguments.end(), "--csv") <
+          std::find(c.arguments.begin(), c.arguments.end(), "--");
+      EXPECT_EQ(plan.changes, csv ? ChangeForm::kCsv : ChangeForm::kLines)
+          << describe(c.arguments);
     }
     std::vector<std::string> names;
     for (const FileName& name : plan.names) names.push_back(name.system());
@@ -168,6 +211,14 @@ TEST(CommandLineTest, BadUsageNamesWhatIsWrongOnStandardError) {
       // A control character is shown, not obeyed.
       {{"-\x1B[2J\xC2\x9B"}, "listvars: option inconnue : -?[2J?\n"},
       {{"--csv"}, "listvars: aucun NOM de listing\n"},
+      {{"--compare", "a"},
+       "listvars: --compare demande deux NOM : l'ancien listing, puis le "
+       "nouveau\n"},
+      {{"--compare", "a", "b", "c"},
+       "listvars: --compare demande deux NOM : l'ancien listing, puis le "
+       "nouveau\n"},
+      {{"--html", "--compare", "a", "b", "--json"},
+       "listvars: --html ne se combine pas avec --compare\n"},
   };
   for (const auto& c : kCases) {
     StringSink output;
@@ -182,8 +233,12 @@ TEST(CommandLineTest, BadUsageNamesWhatIsWrongOnStandardError) {
     const std::string& message = errors.writes[0];
     EXPECT_EQ(message.substr(0, message.find('\n') + 1), c.firstLine);
     EXPECT_NE(
-        message.find("Usage : listvars [--text] [--csv] [--json] [--html] [--] NOM..."),
+        message.find(
+            "Usage : listvars [--text] [--csv] [--json] [--html] [--] NOM..."),
         std::string::npos)
+        << message;
+    EXPECT_NE(message.find("listvars --compare [--csv] [--] ANCIEN NOUVEAU"),
+              std::string::npos)
         << message;
   }
 }
@@ -204,11 +259,14 @@ TEST(CommandLineTest, HelpAndVersionGoToStandardOutput) {
               kExitDone);
     EXPECT_EQ(
         output.written.rfind(
-            "Usage : listvars [--text] [--csv] [--json] [--html] [--] NOM...\n", 0),
+            "Usage : listvars [--text] [--csv] [--json] [--html] [--] NOM...\n",
+            0),
         0u)
         << output.written;
-    for (const char* part : {"--csv", "--version", "Codes de sortie", "255",
-                             "Variable;Translator"}) {
+    for (const char* part :
+         {"--csv", "--version", "Codes de sortie", "255", "Variable;Translator",
+          "listvars --compare [--csv] [--] ANCIEN NOUVEAU",
+          "Change;Variable;Translator;Section", "comme diff et cmp"}) {
       EXPECT_NE(output.written.find(part), std::string::npos) << part;
     }
   }

@@ -102,6 +102,25 @@ std::string errorMessageOf(int number) {
   return std::string(kErrorPrefix) + numberText(number, kIntegerDigits);
 }
 
+std::string changeSummaryOf(std::size_t added, std::size_t removed) {
+  if (added == 0 && removed == 0) return "Aucune différence\n";
+  // "1 utilisation ajoutée", "2 utilisations ajoutées".
+  const auto part = [](std::size_t count, std::string_view participle,
+                       bool noun) {
+    const std::string_view plural = count > 1 ? "s" : "";
+    std::string text = std::to_string(count) + " ";
+    if (noun) text += "utilisation" + std::string(plural) + " ";
+    return text + std::string(participle) + std::string(plural);
+  };
+  std::string line;
+  if (added > 0) line = part(added, "ajoutée", true);
+  if (removed > 0) {
+    line += added > 0 ? ", " + part(removed, "retirée", false)
+                      : part(removed, "retirée", true);
+  }
+  return line + "\n";
+}
+
 std::string_view versionLine() { return kVersionLines; }
 
 std::string_view errorDescriptionOf(int number) {

@@ -56,6 +56,7 @@ std::string errorMessageOf(int number);
 
 inline constexpr std::string_view kUsage =
     "Usage : listvars [--text] [--csv] [--json] [--html] [--] NOM...\n"
+    "        listvars --compare [--csv] [--] ANCIEN NOUVEAU\n"
     "        listvars\n"
     "        listvars --help | -h | /?\n"
     "        listvars --version | -V\n"
@@ -91,6 +92,19 @@ inline constexpr std::string_view kUsage =
     "sur listvars.exe, un raccourci, « Envoyer vers »), il finit par\n"
     "« fin ... <enter> pour quitter » et attend une touche.\n"
     "\n"
+    "Avec --compare, listvars compare deux versions d'un listing, ANCIEN\n"
+    "puis NOUVEAU (nommés comme NOM, .txt facultatif), et écrit sur la\n"
+    "sortie standard une ligne par utilisation (une variable dans une\n"
+    "section d'un translator) ajoutée (+) ou retirée (-), puis un résumé :\n"
+    "  + A1 001.002 Rules\n"
+    "  - K1 003.001 Outgoing\n"
+    "  1 utilisation ajoutée, 1 retirée\n"
+    "Les lignes suivent l'ordre alphabétique des variables, puis des\n"
+    "translators ; l'ordre des translators et la mise en page des listings\n"
+    "ne comptent pas. Les mêmes utilisations donnent « Aucune différence ».\n"
+    "Les noms sont en UTF-8, un caractère de contrôle montré comme « ? ».\n"
+    "Aucun fichier n'est écrit.\n"
+    "\n"
     "Options :\n"
     "  --text         écrit le rapport texte, « NOM-Liste Variables.txt ».\n"
     "                 C'est le seul rapport quand aucune des options --text,\n"
@@ -121,6 +135,14 @@ inline constexpr std::string_view kUsage =
     "                 seulement dans Outgoing), une vue d'ensemble, et\n"
     "                 chaque couple par variable ou par translator, filtré\n"
     "                 à mesure que l'on tape.\n"
+    "  --compare      compare deux listings, ANCIEN puis NOUVEAU (voir plus\n"
+    "                 haut). Avec --csv, les changements sont écrits en CSV\n"
+    "                 sur la sortie standard, avec les octets du rapport\n"
+    "                 CSV (marque d'ordre des octets, « ; », CR LF) :\n"
+    "                 l'en-tête « Change;Variable;Translator;Section », puis\n"
+    "                 + ou -, la variable, le translator et la section, sans\n"
+    "                 résumé. Ne se combine ni avec --text, ni avec --json,\n"
+    "                 ni avec --html.\n"
     "  --             les arguments suivants sont des NOM, même s'ils\n"
     "                 commencent par « - ».\n"
     "  -h, --help, /? affiche cette aide.\n"
@@ -133,11 +155,17 @@ inline constexpr std::string_view kUsage =
     "  1    au moins un listing a échoué, ou l'aide ou la version n'a pas pu\n"
     "       être écrite\n"
     "  2    mauvais usage : option inconnue, ou aucun NOM\n"
-    "  255  erreur fatale\n";
+    "  255  erreur fatale\n"
+    "Avec --compare, comme diff et cmp :\n"
+    "  0    les deux listings ont les mêmes utilisations\n"
+    "  1    ils diffèrent\n"
+    "  2    mauvais usage, listing illisible, vide ou rapport de listvars,\n"
+    "       ou sortie standard impossible à écrire\n";
 
-// Bad usage: "listvars: " and what is wrong, then these two lines.
+// Bad usage: "listvars: " and what is wrong, then these lines.
 inline constexpr std::string_view kUsageLine =
-    "Usage : listvars [--text] [--csv] [--json] [--html] [--] NOM...\n";
+    "Usage : listvars [--text] [--csv] [--json] [--html] [--] NOM...\n"
+    "        listvars --compare [--csv] [--] ANCIEN NOUVEAU\n";
 inline constexpr std::string_view kHelpHint =
     "Essayez « listvars --help » pour en savoir plus.\n";
 inline constexpr std::string_view kProgramPrefix = "listvars: ";
@@ -146,9 +174,26 @@ inline constexpr std::string_view kNoName = "aucun NOM de listing";
 // After "listvars: " and the name of a report given as a listing.
 inline constexpr std::string_view kReportSkipped =
     ": rapport de listvars, ignoré\n";
+// --compare without exactly two names.
+inline constexpr std::string_view kCompareNames =
+    "--compare demande deux NOM : l'ancien listing, puis le nouveau";
+// After "listvars: " and an option that --compare does not take.
+inline constexpr std::string_view kNotWithCompare =
+    " ne se combine pas avec --compare";
+// After "listvars: " and the name of a report given to --compare.
+inline constexpr std::string_view kReportNotListing =
+    ": rapport de listvars, pas un listing\n";
 // When the help or the version cannot be written.
 inline constexpr std::string_view kOutputFailed =
     "listvars: écriture impossible sur la sortie standard\n";
+
+// Returns the last line of a comparison's changes, with its "\n":
+// "Aucune différence" when there are none; otherwise the usages added and
+// those removed, a part that would be zero left out, each noun and
+// participle in the singular for 1 and in the plural from 2:
+// "1 utilisation ajoutée", "2 utilisations retirées",
+// "3 utilisations ajoutées, 1 retirée", "1 utilisation ajoutée, 2 retirées".
+std::string changeSummaryOf(std::size_t added, std::size_t removed);
 
 // Returns the version lines, "listvars " and the version, then the
 // copyright notice, each with its "\n".

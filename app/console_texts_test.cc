@@ -75,5 +75,29 @@ TEST(ConsoleTextsTest, MessagesOfErrorNumbers) {
   }
 }
 
+// A part that would be zero is left out; 1 is singular, 2 and more plural,
+// and the second part agrees alone.
+TEST(ConsoleTextsTest, TheSummaryOfChangesSaysWhatWasAddedAndRemoved) {
+  const struct {
+    std::size_t added;
+    std::size_t removed;
+    const char* line;  // UTF-8
+  } kCases[] = {
+      {0, 0, "Aucune différence\n"},
+      {1, 0, "1 utilisation ajoutée\n"},
+      {2, 0, "2 utilisations ajoutées\n"},
+      {0, 1, "1 utilisation retirée\n"},
+      {0, 12, "12 utilisations retirées\n"},
+      {3, 1, "3 utilisations ajoutées, 1 retirée\n"},
+      {1, 2, "1 utilisation ajoutée, 2 retirées\n"},
+      {1, 1, "1 utilisation ajoutée, 1 retirée\n"},
+      {1234567, 100, "1234567 utilisations ajoutées, 100 retirées\n"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(changeSummaryOf(c.added, c.removed), c.line)
+        << c.added << " " << c.removed;
+  }
+}
+
 }  // namespace
 }  // namespace listvars

@@ -116,14 +116,19 @@ ListingFiles givenListingFiles(const FileName& name,
   return files;
 }
 
-void processListing(const ListingFiles& files, ConsoleText& console,
-                    TextFile& file, RunFile& at) {
-  at = RunFile();
-  UsageTable table;
+ListingText readListing(const ListingFiles& files, TextFile& file) {
   file.openForInput(files.txtAdded ? findListingIgnoringCase(files.listing)
                                    : files.listing);
   ListingText listing = file.readLine();
   file.close();
+  return listing;
+}
+
+void processListing(const ListingFiles& files, ConsoleText& console,
+                    TextFile& file, RunFile& at) {
+  at = RunFile();
+  UsageTable table;
+  ListingText listing = readListing(files, file);
 
   const std::string& listingFileName = files.listing.text();
   // The bytes of the file that the text was read from, also where it was

@@ -77,6 +77,12 @@ FileName listingFileNameOf(const FileName& name);
 ListingFiles givenListingFiles(const FileName& name,
                                const std::vector<ReportForm>& forms);
 
+// Reads the listing of `files` through `file`, where ".txt" was added as
+// findListingIgnoringCase finds it, and closes the channel again. Raises
+// what TextFile::openForInput and TextFile::readLine raise: 62 for an
+// empty listing.
+ListingText readListing(const ListingFiles& files, TextFile& file);
+
 // The file that a run is working on, for the message of a failure: a
 // report while it is made ready, before the scan, and from the moment it
 // is written; the listing otherwise.

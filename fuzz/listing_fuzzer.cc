@@ -17,6 +17,10 @@
 // variable's figures counted from them (the tests read back the model's
 // JSON, whatever bytes the names hold). The same bytes are read back through
 // the file channel too, which must give them up to the first end-of-file mark.
+// The listing compared with itself gives no change, in both forms; compared
+// with a revision of it (its middle third left out), it gives the opposite
+// changes of the revision compared with it, and, on small listings, the
+// model's set difference with its summary, in both forms.
 //
 // The reports are written through the real file channel, into a directory
 // on a memory file system (/dev/shm when there is one).
@@ -41,6 +45,7 @@
 #include "files/run_error.h"
 #include "files/text_file.h"
 #include "listing/listing_scanner.h"
+#include "report/change_writer.h"
 #include "report/csv_writer.h"
 #include "report/json_writer.h"
 #include "report/text_writer.h"
@@ -52,6 +57,7 @@
 #include "tests/reference_scanner.h"
 #include "tests/scripted_console.h"
 #include "tests/shown_bytes.h"
+#include "tests/string_sink.h"
 #include "tests/text_operations.h"
 #include "text/code_page.h"
 
@@ -420,6 +426,85 @@ void checkReading(std::string_view listing) {
   }
 }
 
+// The consolidated table of `listing`.
+UsageTable tableOf(std::string_view listing) {
+  const ListingText text(std::string{listing});
+  UsageTable table;
+  ListingScan(text).appendRowsTo(table);
+  table.consolidate();
+  return table;
+}
+
+// The changes from `older` to `newer` in `form`, with the summary line in
+// the lines form, as --compare prints them.
+std::string changesOf(const UsageTable& older, const UsageTable& newer,
+                      ChangeForm form, ChangeCounts& counts) {
+  StringSink out;
+  counts = writeChanges(older.byVariable(), newer.byVariable(), form, out);
+  check(counts.written, "the changes were not all written");
+  if (form == ChangeForm::kLines) {
+    out.written += changeSummaryOf(counts.added, counts.removed);
+  }
+  return out.written;
+}
+
+// The lines of the changes without their summary, each with its sign
+// turned.
+std::string turnedSigns(const std::string& lines) {
+  std::string turned;
+  for (std::size_t at = 0; at < lines.size();) {
+    const std::size_t end = lines.find('\n', at) + 1;
+    if (lines[at] != '+' && lines[at] != '-') break;
+    turned += lines[at] == '+' ? '-' : '+';
+    turned.append(lines, at + 1, end - at - 1);
+    at = end;
+  }
+  return turned;
+}
+
+void checkChanges(std::string_view listing, bool withModel) {
+  const std::string revised =
+      std::string(listing.substr(0, listing.size() / 3)) +
+      std::string(listing.substr(2 * listing.size() / 3));
+  const UsageTable table = tableOf(listing);
+  const UsageTable other = tableOf(revised);
+  for (const ChangeForm form : {ChangeForm::kLines, ChangeForm::kCsv}) {
+    const bool csv = form == ChangeForm::kCsv;
+    const std::string none = csv ? "\xEF\xBB\xBF"
+                                   "Change;Variable;Translator;Section\r\n"
+                                 : "Aucune diff\xC3\xA9rence\n";
+    ChangeCounts counts;
+    check(changesOf(table, table, form, counts) == none,
+          "the listing compared with itself gives changes");
+    const std::string forward = changesOf(table, other, form, counts);
+    ChangeCounts backCounts;
+    const std::string back = changesOf(other, table, form, backCounts);
+    check(counts.added == backCounts.removed &&
+              counts.removed == backCounts.added,
+          "the changes both ways do not count alike");
+    if (!csv) {
+      check(turnedSigns(forward) == turnedSigns(turnedSigns(back)),
+            "the changes both ways are not opposite: " + shownBytes(forward) +
+                " and " + shownBytes(back));
+    }
+    if (withModel) {
+      std::vector<ReferenceRow> rows[2];
+      for (int i = 0; i < 2; ++i) {
+        for (const reference::Row& row :
+             reference::scanListing(i == 0 ? listing : revised)) {
+          rows[i].push_back({row.variable, row.translator, row.section});
+        }
+      }
+      const std::string expected = referenceChanges(
+          referenceUsages(rows[0]), referenceUsages(rows[1]), csv);
+      if (forward != expected) {
+        fail("the changes are " + shownBytes(forward) + ", the model's " +
+             shownBytes(expected));
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace listvars
 
@@ -457,5 +542,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     checkJson(outcome);
   }
   checkReading(listing);
+  checkChanges(listing, size <= kModelLimit);
   return 0;
 }

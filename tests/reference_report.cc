@@ -1,5 +1,6 @@
 #include "tests/reference_report.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -347,6 +348,121 @@ std::string referenceJson(std::string_view listingFileName,
   }
   json += figures.empty() ? "]}\n" : "\n ]}\n";
   return json;
+}
+
+}  // namespace listvars
+
+namespace listvars {
+namespace {
+
+// One (variable, label, section) triple of a list of pairs, and the sign
+// of its line when only one side has it.
+struct ReferenceChange {
+  std::string key;  // variable + " " + label
+  int sectionRank;  // 0 for Rules, 1 for Outgoing
+  std::string variable;
+  std::string translator;
+  std::string section;
+  char sign = ' ';
+};
+
+std::vector<ReferenceChange> triplesOf(
+    const std::vector<ReferenceUsage>& usages) {
+  std::vector<ReferenceChange> triples;
+  for (const ReferenceUsage& usage : usages) {
+    for (const std::string section : {"Rules", "Outgoing"}) {
+      if (usage.sections.find(section) == std::string::npos) continue;
+      triples.push_back({usage.variable + " " + usage.translator,
+                         section == "Rules" ? 0 : 1, usage.variable,
+                         usage.translator, section});
+    }
+  }
+  return triples;
+}
+
+bool sameTriple(const ReferenceChange& a, const ReferenceChange& b) {
+  return a.key == b.key && a.section == b.section;
+}
+
+// The text shown for Windows-1252 bytes: UTF-8, controls as "?".
+std::string shownText(const std::string& text) {
+  std::string out;
+  for (const char byte : text) {
+    const char32_t ch = unicodeOf(static_cast<unsigned char>(byte));
+    appendUtf8Of(ch < 0x20 || (ch >= 0x7F && ch <= 0x9F) ? U'?' : ch, out);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string referenceChanges(const std::vector<ReferenceUsage>& older,
+                             const std::vector<ReferenceUsage>& newer,
+                             bool csv) {
+  const std::vector<ReferenceChange> was = triplesOf(older);
+  const std::vector<ReferenceChange> now = triplesOf(newer);
+  std::vector<ReferenceChange> changes;
+  std::size_t added = 0;
+  std::size_t removed = 0;
+  for (const ReferenceChange& triple : now) {
+    bool found = false;
+    for (const ReferenceChange& other : was) found |= sameTriple(triple, other);
+    if (!found) {
+      changes.push_back(triple);
+      changes.back().sign = '+';
+      ++added;
+    }
+  }
+  for (const ReferenceChange& triple : was) {
+    bool found = false;
+    for (const ReferenceChange& other : now) found |= sameTriple(triple, other);
+    if (!found) {
+      changes.push_back(triple);
+      changes.back().sign = '-';
+      ++removed;
+    }
+  }
+  std::sort(changes.begin(), changes.end(),
+            [](const ReferenceChange& a, const ReferenceChange& b) {
+              const int order = compareText(a.key, b.key);
+              return order != 0 ? order < 0 : a.sectionRank < b.sectionRank;
+            });
+  std::string out = csv ? "\xEF\xBB\xBF"
+                          "Change;Variable;Translator;Section\r\n"
+                        : "";
+  for (const ReferenceChange& change : changes) {
+    if (csv) {
+      out += change.sign;
+      out += ';';
+      appendCsvField(change.variable, out);
+      out += ';';
+      appendCsvField(change.translator, out);
+      out += ";" + change.section + "\r\n";
+    } else {
+      out += change.sign;
+      out += " " + shownText(change.variable) + " " +
+             shownText(change.translator) + " " + change.section + "\n";
+    }
+  }
+  if (csv) return out;
+  if (added == 0 && removed == 0) return out + "Aucune diff\xC3\xA9rence\n";
+  const std::string addedPart =
+      std::to_string(added) + (added == 1 ? " utilisation ajout\xC3\xA9"
+                                            "e"
+                                          : " utilisations ajout\xC3\xA9"
+                                            "es");
+  const std::string removedPart =
+      std::to_string(removed) + (removed == 1 ? " retir\xC3\xA9"
+                                                "e"
+                                              : " retir\xC3\xA9"
+                                                "es");
+  if (removed == 0) return out + addedPart + "\n";
+  if (added == 0) {
+    return out + std::to_string(removed) +
+           (removed == 1 ? " utilisation" : " utilisations") +
+           removedPart.substr(std::to_string(removed).size()) + "\n";
+  }
+  return out + addedPart + ", " + removedPart + "\n";
 }
 
 }  // namespace listvars

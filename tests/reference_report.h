@@ -116,6 +116,15 @@ std::string referenceJson(std::string_view listingFileName,
                           const std::vector<ReferenceUsage>& usages,
                           const std::vector<ReferenceFigures>& figures);
 
+// What --compare prints for the changes from the pairs `older` to
+// `newer`: one line for each (variable, label, section) that only one of
+// them has, "+" for `newer`'s and "-" for `older`'s, by key and with Rules
+// before Outgoing; in lines, names shown in UTF-8 with controls as "?",
+// then the summary line; or, with `csv`, as CSV.
+std::string referenceChanges(const std::vector<ReferenceUsage>& older,
+                             const std::vector<ReferenceUsage>& newer,
+                             bool csv);
+
 // The outcome of writing a report from a list of appended rows.
 struct ReferenceReport {
   std::string fileBytes;                  // the report file, CR LF included

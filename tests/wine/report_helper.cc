@@ -14,7 +14,11 @@
 //     opens, and keeps it open until the program ends;
 //   report_helper ctrl-c|ctrl-break REPORT -- PROGRAM ARGUMENTS...
 //     at that same moment, sends Ctrl+C or Ctrl+Break to the console,
-//     which the program shares.
+//     which the program shares;
+//   report_helper lock FILE -- PROGRAM ARGUMENTS...
+//     before the program starts, opens FILE sharing nothing, as a program
+//     that writes a file holds it, and keeps it open until the program
+//     ends.
 //
 // Prints what it did ("acted" or "never acted"), then "exit 0x<status>"
 // with the program's exit status in hexadecimal.
@@ -79,8 +83,8 @@ int main() {
   wchar_t** const argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
   if (argv == nullptr || argc < 5 || std::wcscmp(argv[3], L"--") != 0) {
     std::fprintf(stderr,
-                 "usage: report_helper watch|hold|ctrl-c|ctrl-break REPORT -- "
-                 "PROGRAM ARGUMENTS...\n");
+                 "usage: report_helper watch|hold|ctrl-c|ctrl-break|lock "
+                 "REPORT -- PROGRAM ARGUMENTS...\n");
     return 2;
   }
   const std::wstring action = argv[1];
@@ -99,6 +103,15 @@ int main() {
   _setmode(_fileno(stdout), _O_BINARY);
 
   const FileState reportAtStart = stateOf(report);
+  std::vector<HANDLE> held;
+  bool acted = false;
+  if (action == L"lock") {
+    const HANDLE handle =
+        ::CreateFileW(report.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    acted = handle != INVALID_HANDLE_VALUE;
+    if (acted) held.push_back(handle);
+  }
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
@@ -108,11 +121,9 @@ int main() {
                  ::GetLastError());
     return 2;
   }
-  std::vector<HANDLE> held;
   std::wstring heldTemporary;
   bool reportHeld = false;
   bool started = false;  // the report emptied, or a temporary file made
-  bool acted = false;
   while (::WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
     const FileState reportNow = stateOf(report);
     const std::wstring temporary = temporaryFileIn(folder);
@@ -138,7 +149,7 @@ int main() {
         acted = handle != INVALID_HANDLE_VALUE;
         if (acted) held.push_back(handle);
       }
-    } else if (started && !acted) {
+    } else if (action != L"lock" && started && !acted) {
       acted = ::GenerateConsoleCtrlEvent(
           action == L"ctrl-c" ? CTRL_C_EVENT : CTRL_BREAK_EVENT, 0);
     }
