@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/held_file.h"
 #include "tests/pty_session.h"
 #include "tests/shown_bytes.h"
 #include "tests/temp_dir.h"
@@ -193,25 +194,6 @@ TEST(CompareTest, TheSameUsagesGiveZeroAndOneLine) {
     EXPECT_EQ(run.errors, "");
   }
 }
-
-// An exclusive hold of another process on a file, while the object lives.
-class HeldFile {
- public:
-  explicit HeldFile(const std::string& path)
-      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-    locked_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
-  }
-  ~HeldFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  HeldFile(const HeldFile&) = delete;
-  HeldFile& operator=(const HeldFile&) = delete;
-  bool locked() const { return locked_; }
-
- private:
-  int fd_;
-  bool locked_ = false;
-};
 
 // Bad usage and listings that cannot be read give status 2, one message
 // on standard error naming what is wrong, and nothing on standard output.

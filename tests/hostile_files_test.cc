@@ -24,6 +24,7 @@
 #include <string>
 
 #include "bench/listing_generator.h"
+#include "tests/held_file.h"
 #include "tests/measured_run.h"
 #include "tests/temp_dir.h"
 #include "text/number_text.h"
@@ -65,27 +66,6 @@ std::string failedRun(const std::string& linesBefore,
 std::string sizeLine(const std::string& name) {
   return name + ".txt = " + std::to_string(kListing.size()) + "  bytes.\n";
 }
-
-// Another process's exclusive hold on a file, for as long as this object
-// lives: the test process is that other process to the program it runs.
-class HeldFile {
- public:
-  explicit HeldFile(const std::string& path)
-      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-    locked_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
-  }
-  ~HeldFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  HeldFile(const HeldFile&) = delete;
-  HeldFile& operator=(const HeldFile&) = delete;
-
-  bool locked() const { return locked_; }
-
- private:
-  int fd_;
-  bool locked_ = false;
-};
 
 // Every entry of a directory: its type and, for a regular file, its bytes;
 // for a link, where it points. Nothing is opened that could block or never

@@ -33,6 +33,7 @@
 #include "bench/listing_generator.h"
 #include "tests/child_process.h"
 #include "tests/deadline.h"
+#include "tests/held_file.h"
 #include "tests/measured_run.h"
 #include "tests/pty_session.h"
 #include "tests/temp_dir.h"
@@ -359,26 +360,6 @@ TEST(ReportSafetyTest, EveryTxtOfAFolderRunAgainTakesNoReportForAListing) {
     EXPECT_EQ(entriesOf(dir.path()), expected) << "run " << run;
   }
 }
-
-// Another process's exclusive hold on a file, for as long as this object
-// lives.
-class HeldFile {
- public:
-  explicit HeldFile(const std::string& path)
-      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-    locked_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
-  }
-  ~HeldFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  HeldFile(const HeldFile&) = delete;
-  HeldFile& operator=(const HeldFile&) = delete;
-  bool locked() const { return locked_; }
-
- private:
-  int fd_;
-  bool locked_ = false;
-};
 
 // An error line names the file whose operation failed, as the user named
 // it, says what went wrong in French, with its number, and ends there. A
