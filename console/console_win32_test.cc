@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <string>
+
 #include "console/console.h"
 
 namespace listvars {
@@ -25,6 +27,12 @@ bool waitForProcesses(DWORD count, HANDLE child = nullptr) {
   return false;
 }
 
+// The second process of the test below, started as this program with this
+// test alone: it only waits in the console that it was started in, until
+// it is ended. (A shell's "pause" would wait for a key, but a console that
+// Wine makes without a terminal may give it the end of its input at once.)
+TEST(ConsoleWin32Test, DISABLED_WaitsAsTheSecondProcess) { ::Sleep(120000); }
+
 TEST(ConsoleWin32Test, AloneInAConsoleOfItsOwnUntilAnotherProcessShares) {
   DWORD processes[2];
   if (::GetConsoleProcessList(processes, 2) != 0) {
@@ -42,7 +50,7 @@ TEST(ConsoleWin32Test, AloneInAConsoleOfItsOwnUntilAnotherProcessShares) {
   EXPECT_TRUE(startingConsole()->isAlone());
 
   // A second process in that console, as a shell would be, which waits
-  // for a key of that console until it is ended.
+  // until it is ended.
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
   const HANDLE keys = ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -59,10 +67,15 @@ TEST(ConsoleWin32Test, AloneInAConsoleOfItsOwnUntilAnotherProcessShares) {
   startup.hStdOutput = screen;
   startup.hStdError = screen;
   PROCESS_INFORMATION process{};
-  wchar_t command[] = L"cmd.exe /c pause";
+  wchar_t self[MAX_PATH];
+  ASSERT_GT(::GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  std::wstring command = L"\"" + std::wstring(self) +
+                         L"\" --gtest_also_run_disabled_tests "
+                         L"--gtest_filter=ConsoleWin32Test.DISABLED_"
+                         L"WaitsAsTheSecondProcess";
   const bool started =
-      ::CreateProcessW(nullptr, command, nullptr, nullptr, TRUE, 0, nullptr,
-                       nullptr, &startup, &process) != 0;
+      ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0,
+                       nullptr, nullptr, &startup, &process) != 0;
   ::CloseHandle(keys);
   ::CloseHandle(screen);
   ASSERT_TRUE(started);
