@@ -17,10 +17,11 @@
 // variable's figures counted from them (the tests read back the model's
 // JSON, whatever bytes the names hold). The same bytes are read back through
 // the file channel too, which must give them up to the first end-of-file mark.
-// The listing compared with itself gives no change, in both forms; compared
-// with a revision of it (its middle third left out), it gives the opposite
-// changes of the revision compared with it, and, on small listings, the
-// model's set difference with its summary, in both forms.
+// The listing compared with itself gives no change, in both forms. For a
+// quarter of the listings, chosen by their bytes, compared with a revision
+// of it (its middle third left out), it gives the opposite changes of the
+// revision compared with it, and, on small listings, the model's set
+// difference with its summary, in both forms.
 //
 // The reports are written through the real file channel, into a directory
 // on a memory file system (/dev/shm when there is one).
@@ -34,6 +35,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -61,6 +63,11 @@
 #include "tests/text_operations.h"
 #include "text/code_page.h"
 
+// The fuzzer follows the program's branches, not those of the checks
+// below, which are compiled without its coverage; the sanitizers still
+// watch them.
+#define LISTVARS_NOT_FOLLOWED __attribute__((no_sanitize("coverage")))
+
 namespace listvars {
 namespace {
 
@@ -81,7 +88,7 @@ FileName gReportFile;
 FileName gCsvFile;
 FileName gJsonFile;
 
-void removeWorkFiles() {
+LISTVARS_NOT_FOLLOWED void removeWorkFiles() {
   for (const std::string* path :
        {&gListingPath, &gReportPath, &gCsvPath, &gJsonPath}) {
     ::unlink(path->c_str());
@@ -90,24 +97,25 @@ void removeWorkFiles() {
 }
 
 // Ends the run as a crash, which libFuzzer reports with the input.
-[[noreturn]] void fail(const std::string& what) {
+[[noreturn]] LISTVARS_NOT_FOLLOWED void fail(const std::string& what) {
   std::fprintf(stderr, "listing_fuzzer: %s\n", what.c_str());
   std::fflush(stderr);
   std::abort();
 }
 
 // The checks made for every line build their messages only on failure.
-void check(bool holds, const std::string& what) {
+LISTVARS_NOT_FOLLOWED void check(bool holds, const std::string& what) {
   if (!holds) fail(what);
 }
 
-std::string readWhole(const std::string& path) {
+LISTVARS_NOT_FOLLOWED std::string readWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in),
                      std::istreambuf_iterator<char>());
 }
 
-void writeWhole(const std::string& path, std::string_view bytes) {
+LISTVARS_NOT_FOLLOWED void writeWhole(const std::string& path,
+                                      std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   check(out.good(), "cannot write " + path);
@@ -128,7 +136,9 @@ struct Outcome {
   std::string console;  // the console transcript
 };
 
-Outcome runOnce(std::string_view listing) {
+// Runs `listing` into `table`, which is left consolidated.
+LISTVARS_NOT_FOLLOWED Outcome runOnce(std::string_view listing,
+                                      UsageTable& table) {
   Outcome outcome;
   const std::vector<std::size_t> starts = findTranslators(listing);
   TranslatorRows rows;
@@ -137,16 +147,17 @@ Outcome runOnce(std::string_view listing) {
         i + 1 < starts.size() ? starts[i + 1] : listing.size();
     scanTranslator(listing.substr(starts[i], end - starts[i]), rows);
     for (std::size_t k = 0; k < rows.names.size(); ++k) {
-      outcome.appended.push_back(std::string(rows.names[k].text()) + "|" +
-                                 std::string(rows.label.text()) + "|" +
-                                 sectionsText(rows.sectionOf(k)));
+      std::string& row = outcome.appended.emplace_back();
+      row.reserve(32);
+      row.append(rows.names[k].text()).append("|");
+      row.append(rows.label.text()).append("|");
+      row.append(sectionsText(rows.sectionOf(k)));
     }
   }
   // The console lines as the program prints them, from the numbers that
   // the scan and the writer return.
   ScriptedConsole console;
   const ListingText text(std::string{listing});
-  UsageTable table;
   ListingScan scan(text);
   outcome.translators = scan.translatorCount();
   printTranslatorCount(console, outcome.translators);
@@ -181,11 +192,13 @@ Outcome runOnce(std::string_view listing) {
   return outcome;
 }
 
-bool textLess(const std::string& a, const std::string& b) {
+LISTVARS_NOT_FOLLOWED bool textLess(const std::string& a,
+                                    const std::string& b) {
   return compareText(a, b) < 0;
 }
 
-void checkSection(const std::vector<std::string>& lines, const char* name) {
+LISTVARS_NOT_FOLLOWED void checkSection(const std::vector<std::string>& lines,
+                                        const char* name) {
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const int order = compareText(lines[i - 1], lines[i]);
     if (order == 0) {
@@ -201,7 +214,7 @@ void checkSection(const std::vector<std::string>& lines, const char* name) {
 }
 
 // The report that the two sections must make, byte for byte.
-std::string expectedReport(const Outcome& outcome) {
+LISTVARS_NOT_FOLLOWED std::string expectedReport(const Outcome& outcome) {
   const std::string name(kListingName);
   std::string report = name + "\r\n" + std::string(name.size(), '-') +
                        "\r\n\r\n"
@@ -223,13 +236,13 @@ std::string expectedReport(const Outcome& outcome) {
 }
 
 // The variable of a first-section line: what stands before its label.
-std::string variableOf(const std::string& line) {
+LISTVARS_NOT_FOLLOWED std::string variableOf(const std::string& line) {
   return line.substr(0, line.size() - kLineTail);
 }
 
 // The JSON report reads back as the pairs, their sections and the
 // figures of their variables.
-void checkJson(const Outcome& outcome) {
+LISTVARS_NOT_FOLLOWED void checkJson(const Outcome& outcome) {
   const std::vector<std::string>& lines = outcome.byVariable;
   std::string error;
   const std::optional<JsonValue> json = readJson(outcome.json, &error);
@@ -294,7 +307,8 @@ void checkJson(const Outcome& outcome) {
   }
 }
 
-void checkProperties(std::string_view listing, const Outcome& outcome) {
+LISTVARS_NOT_FOLLOWED void checkProperties(std::string_view listing,
+                                           const Outcome& outcome) {
   const std::vector<std::string>& first = outcome.byVariable;
   const std::vector<std::string>& second = outcome.byTranslator;
   check(first.size() == second.size(),
@@ -344,12 +358,17 @@ void checkProperties(std::string_view listing, const Outcome& outcome) {
   }
 }
 
-void checkAgainstModels(std::string_view listing, const Outcome& outcome) {
+// Returns the model's usages of `listing`.
+LISTVARS_NOT_FOLLOWED std::vector<ReferenceUsage> checkAgainstModels(
+    std::string_view listing, const Outcome& outcome) {
   const std::vector<reference::Row> rows = reference::scanListing(listing);
   std::vector<std::string> appended;
   std::vector<ReferenceRow> referenceRows;
   for (const reference::Row& row : rows) {
-    appended.push_back(row.variable + "|" + row.translator + "|" + row.section);
+    std::string& text = appended.emplace_back();
+    text.reserve(32);
+    text.append(row.variable).append("|").append(row.translator).append("|");
+    text.append(row.section);
     referenceRows.push_back({row.variable, row.translator, row.section});
   }
   check(outcome.appended.size() == appended.size(),
@@ -399,12 +418,13 @@ void checkAgainstModels(std::string_view listing, const Outcome& outcome) {
   if (!console.ends_with(summary)) {
     fail("the summary differs from the model's: " + shownBytes(console));
   }
+  return model.usages;
 }
 
 // The same bytes read from a file through the channel: up to the first
 // end-of-file mark, and error 62 when nothing comes before it. Bytes that
 // begin with a UTF-16 byte-order mark give their Windows-1252 text.
-void checkReading(std::string_view listing) {
+LISTVARS_NOT_FOLLOWED void checkReading(std::string_view listing) {
   writeWhole(gListingPath, listing);
   std::string expected(listing.substr(0, listing.find('\x1A')));
   if (const auto order = utf16OrderOf(listing)) {
@@ -427,7 +447,7 @@ void checkReading(std::string_view listing) {
 }
 
 // The consolidated table of `listing`.
-UsageTable tableOf(std::string_view listing) {
+LISTVARS_NOT_FOLLOWED UsageTable tableOf(std::string_view listing) {
   const ListingText text(std::string{listing});
   UsageTable table;
   ListingScan(text).appendRowsTo(table);
@@ -437,8 +457,10 @@ UsageTable tableOf(std::string_view listing) {
 
 // The changes from `older` to `newer` in `form`, with the summary line in
 // the lines form, as --compare prints them.
-std::string changesOf(const UsageTable& older, const UsageTable& newer,
-                      ChangeForm form, ChangeCounts& counts) {
+LISTVARS_NOT_FOLLOWED std::string changesOf(const UsageTable& older,
+                                            const UsageTable& newer,
+                                            ChangeForm form,
+                                            ChangeCounts& counts) {
   StringSink out;
   counts = writeChanges(older.byVariable(), newer.byVariable(), form, out);
   check(counts.written, "the changes were not all written");
@@ -450,7 +472,7 @@ std::string changesOf(const UsageTable& older, const UsageTable& newer,
 
 // The lines of the changes without their summary, each with its sign
 // turned.
-std::string turnedSigns(const std::string& lines) {
+LISTVARS_NOT_FOLLOWED std::string turnedSigns(const std::string& lines) {
   std::string turned;
   for (std::size_t at = 0; at < lines.size();) {
     const std::size_t end = lines.find('\n', at) + 1;
@@ -462,41 +484,53 @@ std::string turnedSigns(const std::string& lines) {
   return turned;
 }
 
-void checkChanges(std::string_view listing, bool withModel) {
+// The listing compared with itself gives no change, in both forms.
+LISTVARS_NOT_FOLLOWED void checkSelfComparison(const UsageTable& table) {
+  ChangeCounts counts;
+  check(changesOf(table, table, ChangeForm::kLines, counts) ==
+            "Aucune diff\xC3\xA9rence\n",
+        "the listing compared with itself gives changes");
+  check(changesOf(table, table, ChangeForm::kCsv, counts) ==
+            "\xEF\xBB\xBF"
+            "Change;Variable;Translator;Section\r\n",
+        "the listing compared with itself gives CSV changes");
+}
+
+// The listing compared with a revision of it: `table` is the listing's,
+// and `modelUsages`, where given, the model's usages of it.
+LISTVARS_NOT_FOLLOWED void checkChanges(
+    std::string_view listing, const UsageTable& table,
+    const std::vector<ReferenceUsage>* modelUsages) {
   const std::string revised =
       std::string(listing.substr(0, listing.size() / 3)) +
       std::string(listing.substr(2 * listing.size() / 3));
-  const UsageTable table = tableOf(listing);
   const UsageTable other = tableOf(revised);
+  std::vector<ReferenceUsage> revisedUsages;
+  if (modelUsages != nullptr) {
+    std::vector<ReferenceRow> rows;
+    for (const reference::Row& row : reference::scanListing(revised)) {
+      rows.push_back({row.variable, row.translator, row.section});
+    }
+    revisedUsages = referenceUsages(rows);
+  }
   for (const ChangeForm form : {ChangeForm::kLines, ChangeForm::kCsv}) {
     const bool csv = form == ChangeForm::kCsv;
-    const std::string none = csv ? "\xEF\xBB\xBF"
-                                   "Change;Variable;Translator;Section\r\n"
-                                 : "Aucune diff\xC3\xA9rence\n";
     ChangeCounts counts;
-    check(changesOf(table, table, form, counts) == none,
-          "the listing compared with itself gives changes");
     const std::string forward = changesOf(table, other, form, counts);
-    ChangeCounts backCounts;
-    const std::string back = changesOf(other, table, form, backCounts);
-    check(counts.added == backCounts.removed &&
-              counts.removed == backCounts.added,
-          "the changes both ways do not count alike");
     if (!csv) {
+      // The other way round; the CSV form counts the same lines.
+      ChangeCounts backCounts;
+      const std::string back = changesOf(other, table, form, backCounts);
+      check(counts.added == backCounts.removed &&
+                counts.removed == backCounts.added,
+            "the changes both ways do not count alike");
       check(turnedSigns(forward) == turnedSigns(turnedSigns(back)),
             "the changes both ways are not opposite: " + shownBytes(forward) +
                 " and " + shownBytes(back));
     }
-    if (withModel) {
-      std::vector<ReferenceRow> rows[2];
-      for (int i = 0; i < 2; ++i) {
-        for (const reference::Row& row :
-             reference::scanListing(i == 0 ? listing : revised)) {
-          rows[i].push_back({row.variable, row.translator, row.section});
-        }
-      }
-      const std::string expected = referenceChanges(
-          referenceUsages(rows[0]), referenceUsages(rows[1]), csv);
+    if (modelUsages != nullptr) {
+      const std::string expected =
+          referenceChanges(*modelUsages, revisedUsages, csv);
       if (forward != expected) {
         fail("the changes are " + shownBytes(forward) + ", the model's " +
              shownBytes(expected));
@@ -534,14 +568,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   using namespace listvars;
   const std::string_view listing(reinterpret_cast<const char*>(data), size);
-  const Outcome outcome = runOnce(listing);
+  UsageTable table;
+  const Outcome outcome = runOnce(listing, table);
   checkProperties(listing, outcome);
+  std::optional<std::vector<ReferenceUsage>> modelUsages;
   if (size <= kModelLimit) {
-    checkAgainstModels(listing, outcome);
+    modelUsages = checkAgainstModels(listing, outcome);
   } else {
     checkJson(outcome);
   }
   checkReading(listing);
-  checkChanges(listing, size <= kModelLimit);
+  checkSelfComparison(table);
+  // Comparing with a revision costs as much as the other checks together:
+  // it is made for a quarter of the inputs, chosen by their bytes, so that
+  // an input that fails it fails again when it is run alone.
+  if (std::hash<std::string_view>{}(listing) % 4 == 0) {
+    checkChanges(listing, table, modelUsages ? &*modelUsages : nullptr);
+  }
   return 0;
 }

@@ -58,8 +58,9 @@ bool isPlainLabel(std::string_view label) {
 // Gathers the lines and hands them on a block at a time.
 class ChangeLines {
  public:
+  // The block grows with the lines, up to about its size: a short
+  // comparison takes no more memory than its lines.
   ChangeLines(ChangeForm form, ByteSink& out) : form_(form), out_(out) {
-    block_.reserve(kBlockBytes + 256);
     if (form_ == ChangeForm::kCsv) block_ += kCsvStart;
   }
 
