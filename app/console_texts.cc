@@ -149,10 +149,23 @@ std::string printableName(std::string_view name) {
   return shown;
 }
 
+namespace {
+
+// "<description> (erreur <number>)\n", the end of every error line.
+std::string errorEndingOf(int number) {
+  return std::string(errorDescriptionOf(number)) + " (erreur " +
+         std::to_string(number) + ")\n";
+}
+
+}  // namespace
+
+std::string errorLineOf(int number) {
+  return std::string(kProgramPrefix) + errorEndingOf(number);
+}
+
 std::string errorLineOf(std::string_view fileName, int number) {
   return std::string(kProgramPrefix) + printableName(fileName) + ": " +
-         std::string(errorDescriptionOf(number)) + " (erreur " +
-         std::to_string(number) + ")\n";
+         errorEndingOf(number);
 }
 
 }  // namespace listvars

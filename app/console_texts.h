@@ -210,6 +210,10 @@ std::string_view errorDescriptionOf(int number);
 // UTF-8, as the user gave it; it is shown as printableName shows it.
 std::string errorLineOf(std::string_view fileName, int number);
 
+// The same line for a failure that no file caused (memory):
+// "listvars: <description> (erreur <number>)".
+std::string errorLineOf(int number);
+
 // Returns the UTF-8 text `name` with each control character (C0, DEL and
 // C1) as "?": a name on a terminal is shown, never obeyed.
 std::string printableName(std::string_view name);

@@ -65,11 +65,8 @@ int compareListings(const FileName& older, const FileName& newer,
   if (number >= kFirstFatalError) return kExitFatalError;
   if (number != 0 || !counts.written) {
     // Only memory can fail here: the line names no file.
-    errors.writeBytes(number != 0
-                          ? std::string(kProgramPrefix) +
-                                std::string(errorDescriptionOf(number)) +
-                                " (erreur " + std::to_string(number) + ")\n"
-                          : std::string(kOutputFailed));
+    errors.writeBytes(number != 0 ? errorLineOf(number)
+                                  : std::string(kOutputFailed));
     return kExitCompareTrouble;
   }
   return counts.added + counts.removed == 0 ? kExitSameUsages
